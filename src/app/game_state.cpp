@@ -1,0 +1,5 @@
+#include "app/game_state.h"
+
+Game game;
+
+void ResetGameState() { game = Game{}; }

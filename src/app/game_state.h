@@ -1,0 +1,56 @@
+// The one global game-state record. It is zero-filled at start-up and owned
+// by the main loop; every part of the game reads and writes its own fields
+// directly.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "app/screen_flow.h"
+#include "audio/audio_state.h"
+#include "game/board_state.h"
+#include "gfx/gfx_state.h"
+#include "scores/score_state.h"
+
+constexpr int32_t kGameModeCount = 6;
+
+struct Game {
+    int32_t clientWidth = 0;
+    int32_t clientHeight = 0;
+    int32_t surfaceX = 0;
+    int32_t surfaceY = 0;
+    int32_t surfaceWidth = 0;
+    int32_t surfaceHeight = 0;
+    std::string startDirectory;  // always ends in a path separator
+    int32_t compositionState = 0;
+
+    int32_t pendingEvent = 0;
+    int32_t passEvent = 0;
+    int32_t mouseX = 0;
+    int32_t mouseY = 0;
+    uint8_t TypedChar = 0;
+
+    int32_t gameMode = 0;
+    std::array<std::string, kGameModeCount> gameModeCaptions;
+    uint8_t optionBackground = 0;
+    uint8_t optionSoundFx = 0;
+    uint8_t optionRasterlines = 0;
+    uint8_t optionChapterinfo = 0;
+    int32_t optionMusic = 0;
+
+    int32_t timeLeft = 0;
+    int32_t ScorePage = 0;
+
+    ScreenState screen;
+    FlowState flow;
+    GfxState gfx;
+    BoardState board;
+    ScoreState scores;
+    AudioState audio;
+};
+
+extern Game game;
+
+// Back to the all-zero state the program starts from.
+void ResetGameState();

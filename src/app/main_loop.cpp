@@ -1,0 +1,149 @@
+#include "app/main_loop.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "app/composition.h"
+#include "app/game_state.h"
+#include "app/screen_flow.h"
+#include "app/shortcuts.h"
+#include "audio/music.h"
+#include "audio/sound_effects.h"
+#include "game/play_screen.h"
+#include "gfx/animated.h"
+#include "gfx/background.h"
+#include "gfx/builders.h"
+#include "gfx/fonts.h"
+#include "gfx/objects.h"
+#include "platform/graphics.h"
+#include "platform/platform.h"
+#include "platform/sound.h"
+#include "scores/online_exchange.h"
+#include "scores/settings_file.h"
+#include "screens/info_screen.h"
+#include "screens/score_screen.h"
+#include "screens/settings_screen.h"
+#include "screens/title_screen.h"
+
+namespace {
+
+constexpr int32_t kClientWidth = 514;
+constexpr int32_t kClientHeight = 528;
+constexpr int32_t kEventWaitMs = 15;
+constexpr int32_t kBlack = 0;
+
+std::string CurrentDirectoryWithSeparator() {
+    std::error_code failure;
+    std::string directory = std::filesystem::current_path(failure).string();
+    if (directory.empty() || directory.back() != std::filesystem::path::preferred_separator) {
+        directory += std::filesystem::path::preferred_separator;
+    }
+    return directory;
+}
+
+void SetDefaults() {
+    game.clientWidth = kClientWidth;
+    game.clientHeight = kClientHeight;
+    game.board.cellWidth = 16;
+    game.board.cellHeight = 16;
+    game.surfaceX = 0;
+    game.surfaceY = 0;
+    game.surfaceWidth = game.clientWidth;
+    game.surfaceHeight = game.clientHeight;
+    game.board.gridMax = 6;
+    game.board.patternSize = 3;
+    game.screen.title = 1;
+    game.gameModeCaptions = {"60 Seconds", "90 Seconds", "120 Seconds", "60 Wired", "90 Wired", "120 Wired"};
+}
+
+void BuildAssets() {
+    BuildGlyphs();
+    BuildTitlePictures();
+    BuildCreditLine();
+    BuildBackground();
+    BuildStoneSets();
+    PresetBlinkPulse();
+    LoadSounds();
+    LoadSettings();
+}
+
+// The first set flag wins, in this order.
+void RunScreenHandler() {
+    const ScreenState& screen = game.screen;
+    if (screen.play != 0) {
+        PlayScreen();
+    } else if (screen.title != 0) {
+        TitleScreen();
+    } else if (screen.settings != 0) {
+        SettingsScreen();
+    } else if (screen.scores != 0) {
+        ScoreScreen();
+    } else if (screen.onlineSubmit != 0) {
+        ExchangeScoresOnline();
+    } else if (screen.info != 0) {
+        InfoScreen();
+    } else if (screen.nameEntry != 0) {
+        NameEntryScreen();
+    }
+}
+
+}  // namespace
+
+bool StartUp(bool headless, std::string& error) {
+    ResetGameState();
+    if (!PlatformInit(headless, error)) return false;
+    OpenSoundOutput();
+    game.startDirectory = CurrentDirectoryWithSeparator();
+    SetDefaults();
+    if (!OpenWindow(game.clientWidth, game.clientHeight, "Quorel", error)) return false;
+    game.compositionState = QueryComposition();
+    if (!OpenSurface(game.surfaceWidth, game.surfaceHeight, error)) return false;
+    SetComposition(game.compositionState);
+    BuildAssets();
+    ShowWindow();
+    if (game.optionMusic != 0) SwitchMusic();
+    StartFade(false);
+    return true;
+}
+
+void RunPass() {
+    game.pendingEvent = WaitForEvent(kEventWaitMs);
+    if (game.pendingEvent == kEventChar) HandleTypedCharacter(LastCharCode());
+    ClearBackBuffer(kBlack);
+    CursorPosition(game.mouseX, game.mouseY);
+    game.passEvent = game.pendingEvent;
+    BeginTexturedPass();
+    if (game.optionBackground != 0) DrawBackground();
+    if (game.optionMusic != 0) KeepMusicPlaying();
+    RunScreenHandler();
+    DrawFade();
+    EndTexturedPass();
+    PresentFrame(false);
+    SleepZero();
+}
+
+bool LoopHasEnded() { return game.passEvent == kEventClose; }
+
+void ShutDown() {
+    ClearBackBuffer(kBlack);
+    PresentFrame(true);
+    SaveSettings();
+    ShutdownMusic();
+    FreeNumber(-1);
+    CloseSoundOutput();
+    PlatformShutdown();
+}
+
+int RunGame() {
+    std::string error;
+    if (!StartUp(false, error)) {
+        std::fprintf(stderr, "quorel: %s\n", error.c_str());
+        PlatformShutdown();
+        return 1;
+    }
+    do {
+        RunPass();
+    } while (!LoopHasEnded());
+    ShutDown();
+    return 0;
+}

@@ -1,0 +1,17 @@
+// Start-up, the main loop and shutdown.
+#pragma once
+
+#include <string>
+
+// Opens the window and builds everything up to the first pass. Headless runs
+// use dummy devices (tests, benchmarks, tools). Returns false with one
+// readable line in `error` when the window or surface cannot be opened.
+bool StartUp(bool headless, std::string& error);
+// One pass: at most one event, the shortcuts, one screen, one frame.
+void RunPass();
+// Whether the pass just run was the last one.
+bool LoopHasEnded();
+void ShutDown();
+// The whole program: start-up, passes until a close request, shutdown.
+// Returns the process exit code.
+int RunGame();

@@ -1,0 +1,65 @@
+#include "app/shortcuts.h"
+
+#include "app/game_state.h"
+#include "app/screen_flow.h"
+#include "audio/music.h"
+#include "gfx/animated.h"
+#include "platform/graphics.h"
+#include "platform/platform.h"
+#include "scores/settings_file.h"
+
+namespace {
+
+constexpr const char* kHomepage = "https://quorel.example.com/";
+
+void Toggle(uint8_t& option) { option = option != 0 ? 0 : 1; }
+
+// Enter acts exactly like a click on the "menu" label, wherever it is now.
+void ClickMenuLabel() {
+    if (game.screen.title != 0) return;
+    game.mouseX = RoundToNearest(game.flow.labelGlide.x);
+    game.mouseY = RoundToNearest(game.flow.labelGlide.y);
+    game.passEvent = kEventLeftButton;
+    BeginTexturedPass();
+    UpdateMenuLabel();
+    EndTexturedPass();
+}
+
+void NextGameMode() {
+    if (game.screen.scores == 0 && game.screen.settings == 0) return;
+    game.gameMode = game.gameMode >= kGameModeCount - 1 ? 0 : game.gameMode + 1;
+}
+
+void ToggleMusic() {
+    game.optionMusic = game.optionMusic != 0 ? 0 : 1;
+    SwitchMusic();
+}
+
+}  // namespace
+
+void RunShortcut(int32_t code) {
+    switch (code & kShortcutMask) {
+        case 8: game.timeLeft = 0; break;
+        case 13: ClickMenuLabel(); break;
+        case 27: game.pendingEvent = kEventClose; break;
+        case 'B': Toggle(game.optionBackground); break;
+        case 'G': NextGameMode(); break;
+        case 'H': OpenWebAddress(kHomepage); break;
+        case 'I': Toggle(game.optionChapterinfo); break;
+        case 'M': ToggleMusic(); break;
+        case 'O': ExportScoreText(); break;
+        case 'P': RunPause(); break;
+        case 'R': Toggle(game.optionRasterlines); break;
+        case 'S': Toggle(game.optionSoundFx); break;
+        case 'T': game.ScorePage = 0; break;
+        default: break;
+    }
+}
+
+void HandleTypedCharacter(int32_t code) {
+    if (game.screen.nameEntry != 0) {
+        game.TypedChar = static_cast<uint8_t>(code & 0xFF);
+        return;
+    }
+    RunShortcut(code);
+}

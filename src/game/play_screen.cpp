@@ -1,0 +1,3 @@
+#include "game/play_screen.h"
+
+void PlayScreen() {}

@@ -1,0 +1,4 @@
+// The play screen: board, target, clock and score.
+#pragma once
+
+void PlayScreen();

@@ -1,0 +1,103 @@
+#include "gfx/animated.h"
+
+#include <cmath>
+
+#include "app/game_state.h"
+#include "platform/platform.h"
+
+namespace {
+
+int32_t Now() { return static_cast<int32_t>(TickCount()); }
+
+// The difference is taken in wrapping 32-bit arithmetic, as the tick counter
+// itself wraps.
+bool IntervalPassed(int32_t lastStep, int32_t interval) {
+    auto elapsed = static_cast<int32_t>(TickCount() - static_cast<uint32_t>(lastStep));
+    return elapsed > interval;
+}
+
+// Moves one coordinate toward its target by `step`, landing exactly on the
+// target instead of overshooting it.
+float GlideAxis(float position, float target, float step) {
+    if (position < target) {
+        position += step;
+        if (position > target) position = target;
+    } else if (position > target) {
+        position -= step;
+        if (position < target) position = target;
+    }
+    return position;
+}
+
+void StopOrBounce(PulseValue& pulse) {
+    if (pulse.bounce != 0) {
+        pulse.step = -pulse.step;
+    } else {
+        pulse.running = 0;
+    }
+}
+
+}  // namespace
+
+int32_t StepPulse(PulseValue& pulse) {
+    if (pulse.running == 0) return pulse.value;
+    if (!IntervalPassed(pulse.lastStep, pulse.interval)) return pulse.value;
+    pulse.value += pulse.step;
+    if (pulse.step > 0 && pulse.value > pulse.maximum) {
+        pulse.value = pulse.maximum;
+        StopOrBounce(pulse);
+    } else if (pulse.step < 0 && pulse.value < pulse.minimum) {
+        pulse.value = pulse.minimum;
+        StopOrBounce(pulse);
+    }
+    pulse.lastStep = Now();
+    return pulse.value;
+}
+
+uint8_t StepGlide(GlideValue& glide) {
+    if (glide.moving == 0) return 0;
+    if (!IntervalPassed(glide.lastStep, glide.interval)) return glide.moving;
+    glide.x = GlideAxis(glide.x, glide.targetX, glide.stepX);
+    glide.y = GlideAxis(glide.y, glide.targetY, glide.stepY);
+    if (glide.x == glide.targetX && glide.y == glide.targetY) glide.moving = 0;
+    glide.lastStep = Now();
+    return glide.moving;
+}
+
+int32_t HitTest(int32_t left, int32_t width, int32_t top, int32_t height) {
+    bool insideX = left <= game.mouseX && game.mouseX <= left + width;
+    bool insideY = top <= game.mouseY && game.mouseY <= top + height;
+    return insideX && insideY ? 1 : 0;
+}
+
+int32_t Jitter(int32_t coordinate) {
+    if (RandomInt(3) != 0) return coordinate;
+    int32_t magnitude = RandomInt(3);
+    if (RandomInt(1) == 1) magnitude = -magnitude;
+    return coordinate + magnitude;
+}
+
+int32_t ClampInt(int32_t value, int32_t low, int32_t high) {
+    if (value < low) value = low;
+    if (value > high) value = high;
+    return value;
+}
+
+int32_t RoundToNearest(double value) { return static_cast<int32_t>(std::nearbyint(value)); }
+
+namespace {
+void PresetBouncingPulse(PulseValue& pulse, int32_t step, int32_t interval) {
+    pulse.running = 1;
+    pulse.value = 255;
+    pulse.step = step;
+    pulse.interval = interval;
+    pulse.lastStep = 0;
+    pulse.minimum = 128;
+    pulse.maximum = 255;
+    pulse.bounce = 1;
+}
+}  // namespace
+
+void PresetBlinkPulse() { PresetBouncingPulse(game.gfx.blinkPulse, 8, 4); }
+
+void PresetHighlightPulse() { PresetBouncingPulse(game.gfx.highlightPulse, 6, 8); }

@@ -1,0 +1,47 @@
+// The two small records behind every fade, blink, pulse and slide, stepped by
+// the millisecond tick counter, and the hit test, jitter and clamp that all
+// screens share.
+#pragma once
+
+#include <cstdint>
+
+struct PulseValue {
+    int32_t value = 0;
+    int32_t lastStep = 0;
+    int32_t interval = 0;
+    int32_t step = 0;
+    int32_t minimum = 0;
+    int32_t maximum = 0;
+    int32_t bounce = 0;
+    uint8_t running = 0;
+};
+
+struct GlideValue {
+    uint8_t moving = 0;
+    float targetX = 0.0f;
+    float targetY = 0.0f;
+    float x = 0.0f;
+    float y = 0.0f;
+    float stepX = 0.0f;
+    float stepY = 0.0f;
+    int32_t lastStep = 0;
+    int32_t interval = 0;
+};
+
+// Advances at most one step, and only once more than `interval` ms have
+// passed since the last one: a slow frame never makes an animation jump.
+int32_t StepPulse(PulseValue& pulse);
+uint8_t StepGlide(GlideValue& glide);
+
+// Whether this pass's mouse sample lies in the box; both edges count, so the
+// box answers for (width + 1) x (height + 1) pixels. Note the argument order.
+int32_t HitTest(int32_t left, int32_t width, int32_t top, int32_t height);
+// Makes a hovered item tremble: unchanged 13 times in 16, else moved by 1..3.
+int32_t Jitter(int32_t coordinate);
+int32_t ClampInt(int32_t value, int32_t low, int32_t high);
+// Nearest integer with exact halves going to the even neighbour, the rounding
+// of every float drawing position and colour level.
+int32_t RoundToNearest(double value);
+
+void PresetBlinkPulse();
+void PresetHighlightPulse();

@@ -1,0 +1,3 @@
+#include "gfx/background.h"
+
+void DrawBackground() {}

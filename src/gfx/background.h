@@ -1,0 +1,4 @@
+// The two background layers scrolling behind every screen.
+#pragma once
+
+void DrawBackground();

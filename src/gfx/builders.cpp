@@ -1,0 +1,5 @@
+#include "gfx/builders.h"
+
+void BuildStoneSets() {}
+void BuildTitlePictures() {}
+void BuildBackground() {}

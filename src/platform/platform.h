@@ -1,0 +1,64 @@
+// The game's edge to the operating system: window, events, clock, chance and
+// the few desktop services it uses. Everything here speaks in plain integers
+// so that no game code ever sees a type of the library underneath.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Event kinds as the main loop sees them. Only the first four mean anything
+// to the screens; every other window event still wakes the loop (which makes
+// passes more frequent while the mouse moves) and is ignored by all screens.
+enum : int32_t {
+    kEventNone = 0,
+    kEventClose = 16,
+    kEventChar = 258,
+    kEventLeftButton = 513,
+    kEventOther = 1,
+    kEventKeyDown = 256,
+    kEventKeyUp = 257,
+    kEventMouseMove = 512,
+    kEventLeftButtonUp = 514,
+    kEventRightButton = 516,
+    kEventRightButtonUp = 517,
+    kEventWheel = 522,
+};
+
+// Start-up and shutdown of the platform as a whole. With headless set, the
+// window and sound go to dummy devices and drawing to the software renderer,
+// so tests and benchmarks run without a display or a sound card.
+// PlatformInit returns false and fills error with one readable line when the
+// video system cannot be opened.
+bool PlatformInit(bool headless, std::string& error);
+void PlatformShutdown();
+
+// The one window: created hidden and centred, not resizable.
+bool OpenWindow(int32_t clientWidth, int32_t clientHeight, const char* caption, std::string& error);
+void ShowWindow();
+bool WindowHasFocus();
+
+// Waits at most timeoutMs for one window event and returns its kind, or
+// kEventNone after the time-out.
+int32_t WaitForEvent(int32_t timeoutMs);
+// The character code of the last kEventChar event: printable 7-bit ASCII, or
+// 8, 9, 13, 27 for Backspace, Tab, Enter and Esc. A character that 7-bit ASCII
+// cannot hold arrives as code 0, so it never poses as another letter.
+int32_t LastCharCode();
+// The cursor in client coordinates, or -1 and -1 while it is outside.
+void CursorPosition(int32_t& x, int32_t& y);
+
+// The millisecond tick counter (wraps after about 49 days, as tick counters do).
+uint32_t TickCount();
+// A uniform random integer 0..n inclusive (0 for n <= 0).
+int32_t RandomInt(int32_t n);
+// The local date and time as seconds since 1970-01-01 00:00:00 counted in
+// local wall-clock time, i.e. the local clock read as if it were UTC.
+int32_t LocalDateStamp();
+void SleepZero();
+
+void OpenWebAddress(const char* url);
+
+// A system library loaded by name at run time. Returns 0 when it is missing.
+uintptr_t LoadSystemLibrary(const char* name);
+void* FindLibraryEntry(uintptr_t library, const char* entryName);
+void FreeSystemLibrary(uintptr_t library);

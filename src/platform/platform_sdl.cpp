@@ -1,0 +1,318 @@
+// Window, events, clock, chance and desktop services on SDL2.
+#include <SDL.h>
+
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <random>
+
+#include "platform/platform.h"
+#include "platform/platform_internal.h"
+#include "platform/test_control.h"
+
+namespace {
+
+struct PlatformState {
+    bool initialised = false;
+    bool headless = false;
+    SDL_Window* window = nullptr;
+    std::deque<int32_t> pendingCodes;  // characters still to deliver, one per event
+    int32_t lastCharCode = 0;
+
+    bool clockDriven = false;
+    uint32_t drivenTick = 0;
+    bool dateDriven = false;
+    int32_t drivenDate = 0;
+    bool cursorDriven = false;
+    int32_t drivenCursorX = -1;
+    int32_t drivenCursorY = -1;
+    bool focusDriven = false;
+    bool drivenFocus = true;
+    std::mt19937 random{std::random_device{}()};
+    std::string lastWebAddress;
+};
+
+PlatformState platform;
+
+// Keys that a desktop reports as characters although they print nothing.
+int32_t ControlCharacterOf(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_BACKSPACE: return 8;
+        case SDLK_TAB: return 9;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return 13;
+        case SDLK_ESCAPE: return 27;
+        default: return -1;
+    }
+}
+
+// Splits typed text into one character event each. Anything beyond 7-bit
+// ASCII arrives as code 0: it still counts as a typed character (it ends the
+// pause) but can never be mistaken for a letter or a shortcut.
+void QueueTypedText(const char* text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    for (size_t i = 0; bytes[i] != 0;) {
+        unsigned char lead = bytes[i];
+        if (lead < 0x80) {
+            platform.pendingCodes.push_back(lead);
+            i += 1;
+            continue;
+        }
+        size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        platform.pendingCodes.push_back(0);
+        for (size_t k = 0; k < length && bytes[i] != 0; ++k) ++i;
+    }
+}
+
+int32_t TranslateWindowEvent(const SDL_WindowEvent& event) {
+    return event.event == SDL_WINDOWEVENT_CLOSE ? kEventClose : kEventOther;
+}
+
+// Turns one SDL event into the game's event kinds. Typed characters are
+// queued, so the caller takes the kind from the queue when it returns 0.
+int32_t TranslateEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT: return kEventClose;
+        case SDL_WINDOWEVENT: return TranslateWindowEvent(event.window);
+        case SDL_TEXTINPUT: QueueTypedText(event.text.text); return 0;
+        case SDL_KEYDOWN: {
+            int32_t code = ControlCharacterOf(event.key.keysym.sym);
+            if (code < 0) return kEventKeyDown;
+            platform.pendingCodes.push_back(code);
+            return 0;
+        }
+        case SDL_KEYUP: return kEventKeyUp;
+        case SDL_MOUSEMOTION: return kEventMouseMove;
+        case SDL_MOUSEBUTTONDOWN:
+            return event.button.button == SDL_BUTTON_LEFT ? kEventLeftButton : kEventRightButton;
+        case SDL_MOUSEBUTTONUP:
+            return event.button.button == SDL_BUTTON_LEFT ? kEventLeftButtonUp : kEventRightButtonUp;
+        case SDL_MOUSEWHEEL: return kEventWheel;
+        default: return kEventOther;
+    }
+}
+
+bool IsInvisibleVideoDriver(const char* name) {
+    return name == nullptr || std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0;
+}
+
+int32_t TakePendingCharacter() {
+    platform.lastCharCode = platform.pendingCodes.front();
+    platform.pendingCodes.pop_front();
+    return kEventChar;
+}
+
+}  // namespace
+
+SDL_Window* PlatformWindow() { return platform.window; }
+bool PlatformHeadless() { return platform.headless; }
+
+bool PlatformInit(bool headless, std::string& error) {
+    platform.headless = headless;
+    if (headless) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        error = std::string("no display is available (") + SDL_GetError() + ")";
+        return false;
+    }
+    platform.initialised = true;
+    // Without a display SDL falls back to drivers that draw nowhere; a player
+    // would see nothing, so say so instead of running invisibly.
+    if (!headless && IsInvisibleVideoDriver(SDL_GetCurrentVideoDriver())) {
+        error = "no display is available (neither DISPLAY nor WAYLAND_DISPLAY leads to one)";
+        PlatformShutdown();
+        return false;
+    }
+    return true;
+}
+
+void PlatformShutdown() {
+    ShutdownGraphics();
+    if (platform.window != nullptr) SDL_DestroyWindow(platform.window);
+    platform.window = nullptr;
+    platform.pendingCodes.clear();
+    if (platform.initialised) SDL_Quit();
+    platform.initialised = false;
+}
+
+bool OpenWindow(int32_t clientWidth, int32_t clientHeight, const char* caption, std::string& error) {
+    platform.window = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientWidth,
+                                       clientHeight, SDL_WINDOW_HIDDEN);
+    if (platform.window == nullptr) {
+        error = std::string("the window could not be opened (") + SDL_GetError() + ")";
+        return false;
+    }
+    SDL_StartTextInput();
+    return true;
+}
+
+void ShowWindow() {
+    if (platform.window != nullptr) SDL_ShowWindow(platform.window);
+}
+
+bool WindowHasFocus() {
+    if (platform.focusDriven) return platform.drivenFocus;
+    if (platform.window == nullptr) return false;
+    return (SDL_GetWindowFlags(platform.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+int32_t WaitForEvent(int32_t timeoutMs) {
+    if (!platform.pendingCodes.empty()) return TakePendingCharacter();
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, timeoutMs) == 0) return kEventNone;
+    int32_t kind = TranslateEvent(event);
+    if (kind != 0) return kind;
+    if (!platform.pendingCodes.empty()) return TakePendingCharacter();
+    return kEventOther;
+}
+
+int32_t LastCharCode() { return platform.lastCharCode; }
+
+void CursorPosition(int32_t& x, int32_t& y) {
+    if (platform.cursorDriven) {
+        x = platform.drivenCursorX;
+        y = platform.drivenCursorY;
+        return;
+    }
+    x = -1;
+    y = -1;
+    if (platform.window == nullptr || SDL_GetMouseFocus() != platform.window) return;
+    int mouseX = 0;
+    int mouseY = 0;
+    SDL_GetMouseState(&mouseX, &mouseY);
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(platform.window, &width, &height);
+    if (mouseX < 0 || mouseY < 0 || mouseX >= width || mouseY >= height) return;
+    x = mouseX;
+    y = mouseY;
+}
+
+uint32_t TickCount() { return platform.clockDriven ? platform.drivenTick : SDL_GetTicks(); }
+
+int32_t RandomInt(int32_t n) {
+    if (n <= 0) return 0;
+    uint64_t draw = platform.random();
+    return static_cast<int32_t>((draw * (static_cast<uint64_t>(n) + 1)) >> 32);
+}
+
+int32_t LocalDateStamp() {
+    if (platform.dateDriven) return platform.drivenDate;
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return static_cast<int32_t>(timegm(&local));
+}
+
+void SleepZero() { SDL_Delay(0); }
+
+void OpenWebAddress(const char* url) {
+    platform.lastWebAddress = url;
+    if (!platform.headless) SDL_OpenURL(url);
+}
+
+uintptr_t LoadSystemLibrary(const char* name) { return reinterpret_cast<uintptr_t>(SDL_LoadObject(name)); }
+
+void* FindLibraryEntry(uintptr_t library, const char* entryName) {
+    if (library == 0) return nullptr;
+    return SDL_LoadFunction(reinterpret_cast<void*>(library), entryName);
+}
+
+void FreeSystemLibrary(uintptr_t library) {
+    if (library != 0) SDL_UnloadObject(reinterpret_cast<void*>(library));
+}
+
+// --- test control ------------------------------------------------------------
+
+void SetTestClock(uint32_t tick) {
+    platform.clockDriven = true;
+    platform.drivenTick = tick;
+}
+
+void AdvanceTestClock(uint32_t milliseconds) {
+    if (!platform.clockDriven) SetTestClock(SDL_GetTicks());
+    platform.drivenTick += milliseconds;
+}
+
+void ReleaseTestClock() { platform.clockDriven = false; }
+
+void SetTestDate(int32_t dateStamp) {
+    platform.dateDriven = true;
+    platform.drivenDate = dateStamp;
+}
+
+void ReleaseTestDate() { platform.dateDriven = false; }
+
+void SeedRandom(uint32_t seed) { platform.random.seed(seed); }
+
+void SetTestCursor(int32_t x, int32_t y) {
+    platform.cursorDriven = true;
+    platform.drivenCursorX = x;
+    platform.drivenCursorY = y;
+}
+
+void SetTestFocus(bool focused) {
+    platform.focusDriven = true;
+    platform.drivenFocus = focused;
+}
+
+void ReleaseTestInput() {
+    platform.cursorDriven = false;
+    platform.focusDriven = false;
+    platform.pendingCodes.clear();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+namespace {
+void PushKey(SDL_Keycode key) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = key;
+    event.key.state = SDL_PRESSED;
+    SDL_PushEvent(&event);
+}
+}  // namespace
+
+void PushTestText(const char* utf8) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    SDL_strlcpy(event.text.text, utf8, sizeof(event.text.text));
+    SDL_PushEvent(&event);
+}
+
+void PushTestCharacter(int32_t asciiCode) {
+    switch (asciiCode) {
+        case 8: PushKey(SDLK_BACKSPACE); return;
+        case 9: PushKey(SDLK_TAB); return;
+        case 13: PushKey(SDLK_RETURN); return;
+        case 27: PushKey(SDLK_ESCAPE); return;
+        default: break;
+    }
+    char text[2] = {static_cast<char>(asciiCode), 0};
+    PushTestText(text);
+}
+
+void PushTestLeftClick() {
+    SDL_Event event{};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = SDL_PRESSED;
+    SDL_PushEvent(&event);
+}
+
+void PushTestCloseRequest() {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+}
+
+void PushTestMouseMotion() {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    SDL_PushEvent(&event);
+}
+
+const std::string& LastOpenedWebAddress() { return platform.lastWebAddress; }

@@ -1,0 +1,4 @@
+#include "platform/sound.h"
+
+bool OpenSoundOutput() { return false; }
+void CloseSoundOutput() {}

@@ -1,0 +1,45 @@
+// Hooks that let tests, benchmarks and tools drive the platform: a settable
+// clock and date, a seeded random source, a scripted cursor, focus and event
+// queue, and read-back of the presented frame. The game itself never calls
+// these.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Once set, TickCount returns this value until it is set or advanced again.
+void SetTestClock(uint32_t tick);
+void AdvanceTestClock(uint32_t milliseconds);
+void ReleaseTestClock();
+
+void SetTestDate(int32_t dateStamp);
+void ReleaseTestDate();
+
+void SeedRandom(uint32_t seed);
+
+// Overrides the cursor sample (-1, -1 means outside) and the focus answer.
+void SetTestCursor(int32_t x, int32_t y);
+void SetTestFocus(bool focused);
+void ReleaseTestInput();
+
+// Queues window events as a desktop would deliver them, through the same
+// translation as real ones.
+void PushTestCharacter(int32_t asciiCode);  // text input, or Backspace/Tab/Enter/Esc
+void PushTestText(const char* utf8);
+void PushTestLeftClick();
+void PushTestCloseRequest();
+void PushTestMouseMotion();
+
+// The web address that the last OpenWebAddress call asked for. Headless runs
+// record it instead of starting a browser.
+const std::string& LastOpenedWebAddress();
+
+// While on, every PresentFrame keeps a copy of the frame for ReadFramePixels.
+void CaptureFrames(bool on);
+// The last presented frame as packed colours (R + 256 G + 65536 B), row by row.
+std::vector<uint32_t> ReadFramePixels(int32_t& width, int32_t& height);
+// Writes pixels as a PNG file for a person to look at. Returns false on failure.
+bool SavePixelsAsPng(const std::string& path, const std::vector<uint32_t>& pixels, int32_t width,
+                     int32_t height);
+bool SaveFrameAsPng(const std::string& path);

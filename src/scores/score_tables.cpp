@@ -1,0 +1,3 @@
+#include "scores/score_tables.h"
+
+void RankScoreTable(int32_t) {}

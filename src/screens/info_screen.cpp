@@ -1,0 +1,3 @@
+#include "screens/info_screen.h"
+
+void InfoScreen() {}

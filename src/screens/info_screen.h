@@ -1,0 +1,4 @@
+// The two info pages.
+#pragma once
+
+void InfoScreen();

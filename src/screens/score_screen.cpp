@@ -1,0 +1,4 @@
+#include "screens/score_screen.h"
+
+void ScoreScreen() {}
+void NameEntryScreen() {}

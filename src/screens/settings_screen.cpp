@@ -1,0 +1,3 @@
+#include "screens/settings_screen.h"
+
+void SettingsScreen() {}
