@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "gfx/animated.h"
 
@@ -19,6 +20,7 @@ struct ScreenState {
 
 struct FlowState {
     int32_t menuChoice = 0;
+    std::string labelText;  // "menu", set when the title pictures are built
     PulseValue fadePulse;
     PulseValue labelPulse;
     GlideValue labelGlide;
