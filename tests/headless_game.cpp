@@ -48,6 +48,7 @@ void HeadlessGame::SetUp() {
     std::string error;
     started = StartUp(true, error);
     ASSERT_TRUE(started) << error;
+    DiscardPendingEvents();
 }
 
 void HeadlessGame::TearDown() {

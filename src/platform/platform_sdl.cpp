@@ -262,7 +262,12 @@ void SetTestFocus(bool focused) {
 void ReleaseTestInput() {
     platform.cursorDriven = false;
     platform.focusDriven = false;
+    DiscardPendingEvents();
+}
+
+void DiscardPendingEvents() {
     platform.pendingCodes.clear();
+    SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 

@@ -22,6 +22,8 @@ void SeedRandom(uint32_t seed);
 void SetTestCursor(int32_t x, int32_t y);
 void SetTestFocus(bool focused);
 void ReleaseTestInput();
+// Drops every window event still queued (start-up leaves a few).
+void DiscardPendingEvents();
 
 // Queues window events as a desktop would deliver them, through the same
 // translation as real ones.
