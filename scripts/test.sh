@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs every test: the suite in a
+# normal build, one quick run of the benchmarks (which only report; their
+# timings never fail the run), a short run of each fuzzer, and the suite again
+# under AddressSanitizer and UndefinedBehaviorSanitizer. Run as root on Debian 12 from
+# the repository's top folder.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+jobs=$(nproc)
+bash scripts/install-deps.sh test
+
+echo "== normal build and tests"
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOREL_WERROR=ON
+cmake --build build-test -j"$jobs"
+ctest --test-dir build-test -j"$jobs" --output-on-failure
+
+echo "== benchmarks (one short run, for the record)"
+./build-test/bench/quorel_bench --benchmark_min_time=0.05
+
+if [ -f fuzz/run_quick.sh ]; then
+  echo "== short fuzzing runs"
+  bash fuzz/run_quick.sh build-fuzz
+fi
+
+
+echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUOREL_SANITIZE=ON -DQUOREL_WERROR=ON \
+  -DQUOREL_BENCHMARKS=OFF
+cmake --build build-sanitize -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-sanitize -j"$jobs" --output-on-failure
