@@ -2,8 +2,8 @@
 # Installs what is missing, then builds and runs every test: the suite in a
 # normal build, one quick run of the benchmarks (which only report; their
 # timings never fail the run), a short run of each fuzzer, and the suite again
-# under AddressSanitizer and UndefinedBehaviorSanitizer. Run as root on Debian 12 from
-# the repository's top folder.
+# under AddressSanitizer and UndefinedBehaviorSanitizer. Run as root on
+# Debian 12 from the repository's top folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,7 +22,6 @@ if [ -f fuzz/run_quick.sh ]; then
   echo "== short fuzzing runs"
   bash fuzz/run_quick.sh build-fuzz
 fi
-
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUOREL_SANITIZE=ON -DQUOREL_WERROR=ON \
