@@ -1,0 +1,277 @@
+// Renders the game's pictures and lettering headless into PNG files for a
+// person to look at: the title, the settings rows, a board of every stone
+// set, pages of text in both fonts, the name entry and the background alone.
+//
+//     render_gallery OUTPUT_FOLDER
+//
+// It starts the real game (every picture built as at start-up) and draws each
+// page with the game's own text, stone and title operations, laid out as the
+// screens lay them out.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/game_state.h"
+#include "app/main_loop.h"
+#include "gfx/background.h"
+#include "gfx/fonts.h"
+#include "platform/graphics.h"
+#include "platform/platform.h"
+#include "platform/test_control.h"
+
+namespace {
+
+std::filesystem::path outputFolder;
+
+struct Page {
+    const char* name;
+    void (*draw)();
+};
+
+void DrawTitleMenu(int32_t hovered) {
+    const GfxState& gfx = game.gfx;
+    DrawTexturedSprite(gfx.logo, gfx.logoX, gfx.logoY, 255);
+    const MenuItem& credit = gfx.menuItems[kCreditLineItem];
+    SetTextureFiltering(true);
+    DrawTexturedSprite(credit.sprite, credit.x, credit.y, credit.alpha);
+    SetTextureFiltering(false);
+    for (int32_t i = 1; i <= kMenuItemCount; ++i) {
+        const MenuItem& item = gfx.menuItems[static_cast<size_t>(i)];
+        DrawTexturedSprite(item.sprite, item.x, item.y, i == hovered ? 255 : item.alpha);
+    }
+}
+
+void DrawTitle() { DrawTitleMenu(1); }
+
+void DrawMenuLabel() { DrawBigText(-1, game.surfaceHeight - 28, game.flow.labelText, 160); }
+
+void DrawSettingsRow(int32_t k, const char* label, const char* value, bool lit) {
+    constexpr int32_t kTop = 153;
+    constexpr int32_t kValueCentre = 354;
+    int32_t y = kTop + 34 * k;
+    DrawBigText(46, y, label, 255);
+    DrawBigText(234, y, "<", lit ? 255 : 96);
+    DrawBigText(456, y, ">", 96);
+    if (value != nullptr) {
+        auto length = static_cast<int32_t>(std::string(value).size());
+        DrawBigText(kValueCentre - length * 16 / 2, y, value, 255);
+    }
+}
+
+void DrawSettingsWithStone(int32_t stoneSet) {
+    const MenuItem& header = game.gfx.menuItems[2];
+    DrawTexturedSprite(header.sprite, header.x, 56, 255);
+    DrawSettingsRow(0, "Gamemode", "120 Wired", false);
+    DrawSettingsRow(1, "Stoneset", nullptr, true);
+    DrawSettingsRow(2, "Background", "ON", false);
+    DrawSettingsRow(3, "Music", "OFF", false);
+    DrawSettingsRow(4, "Sound FX", "ON", false);
+    DrawSettingsRow(5, "Chapterinfo", "ON", false);
+    DrawSettingsRow(6, "Rasterlines", "OFF", false);
+    int32_t stone = game.gfx.stonePictures[static_cast<size_t>(stoneSet)];
+    CopySprite(stone, 354 - SpriteWidth(stone) / 2, 190, true);
+    DrawMenuLabel();
+}
+
+void DrawSettings() { DrawSettingsWithStone(1); }
+
+// A 26 x 26 board as the last chapters show it, with a lit cursor square,
+// one found square and the grid lines.
+void DrawBoard(int32_t stoneSet) {
+    constexpr int32_t kCells = 26;
+    constexpr int32_t kOriginX = 49;
+    constexpr int32_t kOriginY = 8;
+    int32_t stone = game.gfx.stonePictures[static_cast<size_t>(stoneSet)];
+    int32_t tinted = game.gfx.tintedPictures[static_cast<size_t>(stoneSet)];
+    SeedRandom(static_cast<uint32_t>(77 + stoneSet));
+    OutlineBox(kOriginX, kOriginY, kCells * 16, kCells * 16, PackColour(0x33, 0x33, 0x33));
+    for (int32_t i = 1; i < kCells; ++i) {
+        DrawLine(kOriginX, kOriginY + i * 16, kOriginX + kCells * 16 - 1, kOriginY + i * 16, PackColour(0x33, 0x33, 0x33));
+        DrawLine(kOriginX + i * 16, kOriginY, kOriginX + i * 16, kOriginY + kCells * 16 - 1, PackColour(0x33, 0x33, 0x33));
+    }
+    for (int32_t q = 0; q < kCells; ++q) {
+        for (int32_t p = 0; p < kCells; ++p) {
+            if (RandomInt(1) == 0) continue;
+            bool lit = (p >= 5 && p < 9 && q >= 6 && q < 10) || (p >= 17 && p < 21 && q >= 15 && q < 19);
+            int32_t x = kOriginX + p * 16;
+            int32_t y = kOriginY + q * 16;
+            DrawTexturedSprite(stone, x, y, lit ? 255 : 160);
+            if (lit) DrawTexturedSprite(tinted, x, y, 255);
+        }
+    }
+    OutlineBox(kOriginX + 5 * 16, kOriginY + 6 * 16, 64, 64, PackColour(255, 255, 255));
+    DrawBigText(-1, 436, "87", 255);
+    DrawSmallText(8, 6, "Chapter 38", 96);
+    DrawSmallText(game.surfaceWidth - 9 * 11 - 8, 6, "90 Wired", 96);
+    DrawBigText(60, 470, "Score 48210", 255);
+    DrawMenuLabel();
+}
+
+void DrawInfoPages() {
+    constexpr int32_t b = 147;
+    DrawTexturedSprite(game.gfx.logo, game.gfx.logoX, game.gfx.logoY, 255);
+    DrawSmallText(-1, b, "quorel v1.05", 255);
+    DrawBigText(-1, b + 22, "FREEWARE", 255);
+    DrawSmallText(-1, b + 78, "coded by", 255);
+    DrawBigText(-1, b + 100, "The Quorel Team", 255);
+    DrawSmallText(-1, b + 128, "made with SDL and DejaVu fonts", 255);
+    DrawSmallText(-1, b + 180, "homepage", 255);
+    DrawBigText(-1, b + 202, "quorel.example.org", 255);
+    DrawBigText(-1, b + 268, " Have Fun!", 255);
+    DrawMenuLabel();
+}
+
+void DrawShortcutPage() {
+    constexpr int32_t b = 147;
+    DrawTexturedSprite(game.gfx.logo, game.gfx.logoX, game.gfx.logoY, 255);
+    DrawSmallText(-1, b, "regards highly", 255);
+    DrawSmallText(-1, b + 22, "everyone who plays fair", 255);
+    DrawSmallText(-1, b + 42, "and all pattern hunters", 255);
+    DrawSmallText(-1, b + 94, "shortcuts", 255);
+    DrawSmallText(-1, b + 116, "b  : background   bs :   game over", 255);
+    DrawSmallText(-1, b + 136, "esc:exit quorel   g  :    gamemode", 255);
+    DrawSmallText(-1, b + 156, "h  :   homepage   i  : chapterinfo", 255);
+    DrawSmallText(-1, b + 176, "r  :rasterlines   m  :       music", 255);
+    DrawSmallText(-1, b + 196, "p  :     paused   ret:back to menu", 255);
+    DrawSmallText(-1, b + 216, "s  :   sound fx   t  :top of score", 255);
+    DrawSmallText(-1, b + 268, "compiled", 255);
+    DrawSmallText(-1, b + 290, "10-03-2009 / 11:30:12", 255);
+    DrawSmallText(462, 504, "<", 96);
+    DrawSmallText(486, 504, ">", 255);
+    DrawMenuLabel();
+}
+
+void DrawScores() {
+    const MenuItem& header = game.gfx.menuItems[3];
+    DrawTexturedSprite(header.sprite, header.x, 36, 255);
+    DrawBigText(-1, 95, "Top of 60 Seconds", 200);
+    const char* names[] = {"Halvendor", "Mira", "pattern", "Zed", "Oskar", "Lin", "QQ", "Bea", "Tomasz", "Ada"};
+    for (int32_t r = 0; r < 10; ++r) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%3d. %-10s %6d %3d 10-03-09 11:30:%02d ", r + 1, names[r], 4000 - r * 311,
+                      12 - r, 12 + r);
+        DrawSmallText(-1, 145 + 24 * r, line, r == 2 ? 255 : 120 + 8 * r);
+    }
+    DrawSmallText(-1, 409, "last score: 3689", 200);
+    DrawBigText(-1, 500, "online submit", 160);
+    DrawSmallText(462, 504, "<", 96);
+    DrawSmallText(486, 504, ">", 96);
+}
+
+void DrawNameEntry() {
+    constexpr int32_t t = 141;
+    DrawTexturedSprite(game.gfx.logo, game.gfx.logoX, game.gfx.logoY, 255);
+    DrawBigText(-1, t + 16, "CONGRATULATION", 255);
+    DrawSmallText(-1, t + 48, "you set a new top score", 255);
+    int32_t x = DrawBigText(-1, t + 112, "Kestrel", 255);
+    DrawBigText(x + 7 * 16, t + 112, std::string(1, kCursorCharacter), 200);
+    DrawSmallText(-1, t + 184, "please type in your name", 255);
+}
+
+void DrawAlphabet(int32_t y, bool small) {
+    const char* lines[] = {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz", "0123456789 !%()*+-./:<=>?"};
+    for (const char* line : lines) {
+        if (small) {
+            DrawSmallText(-1, y, line, 255);
+            y += 24;
+        } else {
+            DrawBigText(-1, y, line, 255);
+            y += 32;
+        }
+    }
+}
+
+void DrawFontPage() {
+    DrawAlphabet(16, false);
+    DrawAlphabet(130, true);
+    DrawBigText(-1, 220, "Chapter 12", 255);
+    DrawBigText(-1, 252, "Quick Solve +5", 128);
+    DrawSmallText(-1, 290, "The quick brown fox jumps over the lazy dog.", 255);
+    DrawSmallText(-1, 314, "Sphinx of black quartz, judge my vow: 42% (7/9)", 200);
+    DrawSmallText(-1, 338, "  1. Halvendor    4000   0 10-03-09 11:30:12 ", 255);
+    DrawBigText(-1, 370, "GAME OVER", 255);
+    DrawBigText(-1, 410, "60 Seconds  90 Wired", 255);
+    DrawSmallText(-1, 450, "faded text at alpha 96", 96);
+    DrawMenuLabel();
+}
+
+void DrawBackgroundOnly() {}
+
+// The stones of every set one by one, plain and tinted, on black.
+void DrawStoneShelf() {
+    for (int32_t k = 0; k <= game.gfx.lastStoneSet; ++k) {
+        int32_t x = 40 + k * 56;
+        DrawTexturedSprite(game.gfx.stonePictures[static_cast<size_t>(k)], x, 40, 255);
+        DrawTexturedSprite(game.gfx.stonePictures[static_cast<size_t>(k)], x + 20, 40, 160);
+        DrawTexturedSprite(game.gfx.tintedPictures[static_cast<size_t>(k)], x, 60, 255);
+        DrawTexturedSprite(game.gfx.tintedPictures[static_cast<size_t>(k)], x + 20, 60, 128);
+    }
+}
+
+void RenderPage(const char* name, void (*draw)(), bool background) {
+    ClearBackBuffer(0);
+    BeginTexturedPass();
+    if (background) DrawBackground();
+    draw();
+    EndTexturedPass();
+    PresentFrame(false);
+    std::string path = (outputFolder / (std::string(name) + ".png")).string();
+    if (!SaveFrameAsPng(path)) std::fprintf(stderr, "render_gallery: could not write %s\n", path.c_str());
+}
+
+// Runs the background on for a while, so its layers are caught mid-way.
+void AdvanceBackground(int32_t passes) {
+    ClearBackBuffer(0);
+    for (int32_t i = 0; i < passes; ++i) {
+        AdvanceTestClock(16);
+        DrawBackground();
+    }
+}
+
+// The game reads and writes its settings file in the folder it starts in;
+// a scratch folder keeps the gallery from touching a player's file.
+std::filesystem::path EnterScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quorel-gallery-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return {};
+    std::filesystem::current_path(pattern);
+    return pattern;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: render_gallery OUTPUT_FOLDER\n");
+        return 2;
+    }
+    outputFolder = std::filesystem::absolute(argv[1]);
+    std::filesystem::create_directories(outputFolder);
+    std::filesystem::path scratch = EnterScratchFolder();
+    SetTestClock(1000);
+    SeedRandom(1);
+    std::string error;
+    if (!StartUp(true, error)) {
+        std::fprintf(stderr, "render_gallery: %s\n", error.c_str());
+        return 1;
+    }
+    CaptureFrames(true);
+    AdvanceBackground(300);
+    const std::vector<Page> pages = {
+        {"title", DrawTitle},       {"settings", DrawSettings},   {"info0", DrawInfoPages},
+        {"info1", DrawShortcutPage}, {"scores", DrawScores},       {"name_entry", DrawNameEntry},
+        {"fonts", DrawFontPage},     {"background", DrawBackgroundOnly},
+    };
+    for (const Page& page : pages) RenderPage(page.name, page.draw, true);
+    RenderPage("fonts_on_black", DrawFontPage, false);
+    RenderPage("stones_on_black", DrawStoneShelf, false);
+    static int32_t boardSet = 0;
+    for (boardSet = 0; boardSet <= game.gfx.lastStoneSet; ++boardSet) {
+        RenderPage(("board" + std::to_string(boardSet)).c_str(), [] { DrawBoard(boardSet); }, true);
+    }
+    ShutDown();
+    std::error_code ignored;
+    if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
+    return 0;
+}
