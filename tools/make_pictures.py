@@ -216,7 +216,7 @@ def make_logo():
 
 # --- stones ------------------------------------------------------------------------
 
-LIGHT = np.array([-0.42, -0.75, 0.52])
+LIGHT = np.array([-0.3, -0.9, 0.8])
 LIGHT = LIGHT / np.linalg.norm(LIGHT)
 
 
@@ -251,7 +251,7 @@ def stone_grid(size):
 def stone_block():
     """A bevelled square block with a flat top."""
     x, y = stone_grid(16)
-    c, half = 7.5, 7.0
+    c, half = 7.5, 7.5
     edge = np.minimum(half - np.abs(x - c), half - np.abs(y - c))
     mask = edge > 0
     height = np.minimum(edge, 2.6) * 1.6
@@ -288,13 +288,14 @@ def stone_ring():
 
 
 def stone_pyramid():
-    """A square stud rising to a point, four sharply lit faces."""
+    """A square stud rising to a small flat top; its four faces catch the
+    light differently."""
     x, y = stone_grid(16)
-    c, half = 7.5, 7.0
+    c, half = 7.5, 7.5
     edge = np.minimum(half - np.abs(x - c), half - np.abs(y - c))
     mask = edge > 0
-    height = edge * 1.1
-    return shade(height, mask, 16, darkest=45, brightest=250, shine=0.05)
+    height = np.minimum(edge, 5.5) * 1.1
+    return shade(height, mask, 16, darkest=60, brightest=250, shine=0.05)
 
 
 def stone_cross():
@@ -311,13 +312,13 @@ def stone_cross():
 
 
 def stone_star():
-    """A four-pointed star with a ridge along each point."""
+    """A fat four-pointed star with a ridge along each point."""
     x, y = stone_grid(16)
     dx, dy = np.abs(x - 7.5), np.abs(y - 7.5)
-    # Concave sides: the star's edge follows sqrt(dx) + sqrt(dy) = sqrt(r).
-    shape = np.sqrt(dx / 7.6) + np.sqrt(dy / 7.6)
+    # Concave sides: the edge follows (dx / r)^p + (dy / r)^p = 1 with p < 1.
+    shape = (dx / 7.6) ** 0.62 + (dy / 7.6) ** 0.62
     mask = shape < 1.0
-    height = (1.0 - shape) * 6.0 + np.minimum(dx, dy) * -0.4
+    height = (1.0 - shape) * 7.0
     return shade(height, mask, 16, darkest=55, brightest=255, shine=0.5)
 
 
