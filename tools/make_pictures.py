@@ -90,16 +90,38 @@ def render_text_mask(text, font_path, size, canvas, origin, stretch_y=1.0):
     return downsample(np.asarray(big, dtype=np.float64) / 255.0)
 
 
-def style_lettering(mask, face_top, face_bottom, outline=1.0):
+def box_blur(levels, passes):
+    """Softens an array with repeated 3 x 3 averages (zeros beyond the edge)."""
+    for _ in range(passes):
+        padded = np.pad(levels, 1)
+        levels = sum(padded[1 + dy:1 + dy + levels.shape[0], 1 + dx:1 + dx + levels.shape[1]]
+                     for dy in (-1, 0, 1) for dx in (-1, 0, 1)) / 9.0
+    return levels
+
+
+def bevel_light(mask, softness, depth):
+    """How much light each pixel of raised lettering catches (about 0..1.2):
+    the strokes are rounded off toward their edges and lit from above."""
+    height = box_blur(mask, softness) * depth
+    gy, gx = np.gradient(height)
+    normal = np.stack([-gx, -gy, np.ones_like(height)], axis=-1)
+    normal /= np.linalg.norm(normal, axis=-1, keepdims=True)
+    return 0.45 + 0.75 * np.clip(normal @ LIGHT, 0.0, 1.0)
+
+
+def style_lettering(mask, face_top, face_bottom, outline=1.0, bevel=None):
     """Turns a coverage mask into the shared lettering look.
 
     The face runs from light at `face_top` to darker at `face_bottom` (rows);
-    the outline is a dark ring around it. Pixels outside both stay 0.
+    the outline is a dark ring around it. Large lettering also gets a bevel,
+    given as (softness, depth). Pixels outside the ring stay 0.
     """
     h, w = mask.shape
     rows = np.arange(h, dtype=np.float64)[:, None]
     t = np.clip((rows - face_top) / max(1.0, face_bottom - face_top), 0.0, 1.0)
     face = FACE_TOP + (FACE_BOTTOM - FACE_TOP) * t
+    if bevel is not None:
+        face = np.clip(face * bevel_light(mask, *bevel), 60.0, 255.0)
     ring = dilate(mask, outline) if outline > 0 else mask
     levels = mask * face + (1.0 - mask) * OUTLINE_LEVEL * np.clip(ring * 2.0, 0.0, 1.0)
     levels[ring < 0.08] = 0.0
@@ -206,12 +228,12 @@ def centred_text_mask(text, font_path, size, canvas):
 
 def make_menu_picture(word):
     mask, cap_top, baseline = centred_text_mask(word, SANS_BOLD, 34, (181, 51))
-    return style_lettering(mask, cap_top, baseline, outline=1.5)
+    return style_lettering(mask, cap_top, baseline, outline=1.5, bevel=(2, 3.0))
 
 
 def make_logo():
     mask, cap_top, baseline = centred_text_mask("Quorel", SANS_BOLD, 104, (441, 125))
-    return style_lettering(mask, cap_top, baseline, outline=3.0)
+    return style_lettering(mask, cap_top, baseline, outline=3.0, bevel=(5, 9.0))
 
 
 # --- stones ------------------------------------------------------------------------
@@ -316,10 +338,10 @@ def stone_star():
     x, y = stone_grid(16)
     dx, dy = np.abs(x - 7.5), np.abs(y - 7.5)
     # Concave sides: the edge follows (dx / r)^p + (dy / r)^p = 1 with p < 1.
-    shape = (dx / 7.6) ** 0.62 + (dy / 7.6) ** 0.62
+    shape = (dx / 7.7) ** 0.72 + (dy / 7.7) ** 0.72
     mask = shape < 1.0
-    height = (1.0 - shape) * 7.0
-    return shade(height, mask, 16, darkest=55, brightest=255, shine=0.5)
+    height = (1.0 - shape) * 5.0
+    return shade(height, mask, 16, darkest=105, brightest=255, shine=0.5)
 
 
 def stone_frame():

@@ -17,6 +17,7 @@
 #include "app/main_loop.h"
 #include "gfx/background.h"
 #include "gfx/fonts.h"
+#include "gfx/objects.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "platform/test_control.h"
@@ -199,15 +200,30 @@ void DrawFontPage() {
 
 void DrawBackgroundOnly() {}
 
-// The stones of every set one by one, plain and tinted, on black.
+// A magnified view of one stone: a second textured sprite on its sprite,
+// drawn larger, so a person can judge the pixels.
+void DrawMagnified(int32_t sprite, int32_t x, int32_t y, int32_t scale) {
+    int32_t view = FirstFreeNumber();
+    CreateTexturedSprite(view, sprite);
+    SetTexturedSpriteSize(view, SpriteWidth(sprite) * scale, SpriteHeight(sprite) * scale);
+    DrawTexturedSprite(view, x, y, 255);
+    FreeTexturedSprite(view);
+}
+
+// The stones of every set, plain and tinted, at their size and magnified.
 void DrawStoneShelf() {
     for (int32_t k = 0; k <= game.gfx.lastStoneSet; ++k) {
-        int32_t x = 40 + k * 56;
-        DrawTexturedSprite(game.gfx.stonePictures[static_cast<size_t>(k)], x, 40, 255);
-        DrawTexturedSprite(game.gfx.stonePictures[static_cast<size_t>(k)], x + 20, 40, 160);
-        DrawTexturedSprite(game.gfx.tintedPictures[static_cast<size_t>(k)], x, 60, 255);
-        DrawTexturedSprite(game.gfx.tintedPictures[static_cast<size_t>(k)], x + 20, 60, 128);
+        int32_t stone = game.gfx.stonePictures[static_cast<size_t>(k)];
+        int32_t tinted = game.gfx.tintedPictures[static_cast<size_t>(k)];
+        int32_t x = 16 + k * 62;
+        DrawTexturedSprite(stone, x, 24, 255);
+        DrawTexturedSprite(stone, x + 20, 24, 160);
+        DrawTexturedSprite(tinted, x, 44, 255);
+        DrawTexturedSprite(tinted, x + 20, 44, 128);
+        DrawMagnified(stone, x, 80, 3);
+        DrawMagnified(tinted, x, 140, 3);
     }
+    DrawSmallText(-1, 220, "plain 255 and 160, tinted 255 and 128", 200);
 }
 
 void RenderPage(const char* name, void (*draw)(), bool background) {
