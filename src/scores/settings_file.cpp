@@ -1,14 +1,94 @@
 #include "scores/settings_file.h"
 
-#include "app/game_state.h"
+#include <filesystem>
+#include <vector>
 
-// Until the settings file is read, every option takes its default.
-void LoadSettings() {
-    game.optionBackground = 1;
-    game.optionMusic = 1;
-    game.optionSoundFx = 1;
-    game.optionChapterinfo = 1;
-    game.optionRasterlines = 1;
+#include "app/game_state.h"
+#include "scores/container_file.h"
+#include "scores/file_bytes.h"
+#include "scores/score_tables.h"
+#include "scores/settings_payload.h"
+
+namespace {
+
+constexpr int32_t kStoneSetCount = 8;
+
+// The file does not range-test its fields, but these two pick tables and
+// pictures: a value no honest file holds falls back to its default rather
+// than reach past them.
+void ApplyOptions(const SettingsContent& content) {
+    const bool stoneSetValid = content.stoneSet >= 0 && content.stoneSet < kStoneSetCount;
+    const bool gameModeValid = content.gameMode >= 0 && content.gameMode < kGameModeCount;
+    game.board.stoneSet = stoneSetValid ? content.stoneSet : int8_t{0};
+    game.gameMode = gameModeValid ? content.gameMode : 0;
+    game.optionBackground = content.background;
+    game.optionMusic = content.music;
+    game.optionSoundFx = content.soundFx;
+    game.optionChapterinfo = content.chapterinfo;
+    game.optionRasterlines = content.rasterlines;
 }
-void SaveSettings() {}
-void ExportScoreText() {}
+
+void CopyStoredFields(const ScoreEntry& from, ScoreEntry& to) {
+    to.entryName = from.entryName;
+    to.entryScore = from.entryScore;
+    to.entryChapter = from.entryChapter;
+    to.entryDate = from.entryDate;
+}
+
+void ApplySettings(const SettingsContent& content) {
+    ApplyOptions(content);
+    for (int32_t mode = 0; mode < kScoreTableCount; ++mode) {
+        for (int32_t row = 1; row <= kRankedRows; ++row) {
+            CopyStoredFields(content.rows[mode][row - 1], game.scores.ScoreTables[mode][row]);
+        }
+        RankScoreTable(mode);
+    }
+}
+
+SettingsContent CurrentSettings() {
+    SettingsContent content;
+    content.stoneSet = game.board.stoneSet;
+    content.gameMode = game.gameMode;
+    content.background = game.optionBackground;
+    content.music = static_cast<uint8_t>(game.optionMusic);
+    content.soundFx = game.optionSoundFx;
+    content.chapterinfo = game.optionChapterinfo;
+    content.rasterlines = game.optionRasterlines;
+    for (int32_t mode = 0; mode < kScoreTableCount; ++mode) {
+        for (int32_t row = 1; row <= kRankedRows; ++row) {
+            CopyStoredFields(game.scores.ScoreTables[mode][row], content.rows[mode][row - 1]);
+        }
+    }
+    return content;
+}
+
+}  // namespace
+
+std::string SettingsPath() { return game.startDirectory + "Quorel.ini"; }
+
+bool ApplySettingsPayload(std::span<const uint8_t> payload) {
+    SettingsContent content;
+    const bool read = ParseSettingsPayload(payload, content);
+    ApplySettings(read ? content : DefaultSettingsContent());
+    return read;
+}
+
+void LoadSettings() {
+    const std::optional<std::vector<uint8_t>> payload = ReadContainer(SettingsPath());
+    ApplySettingsPayload(payload ? std::span<const uint8_t>(*payload) : std::span<const uint8_t>());
+}
+
+// Truncating Quorel.ini and writing it in place would lose every score if the
+// game died or the disk filled halfway. The new file is built beside it
+// instead and renamed over it only once it is whole and in its container.
+void SaveSettings() {
+    const std::string path = SettingsPath();
+    const std::string temporary = path + ".tmp";
+    const std::vector<uint8_t> payload = SettingsPayloadBytes(CurrentSettings());
+    std::error_code failure;
+    if (WriteFileBytes(temporary, payload) && WriteContainer(temporary) != 0) {
+        std::filesystem::rename(temporary, path, failure);
+        if (!failure) return;
+    }
+    std::filesystem::remove(temporary, failure);
+}

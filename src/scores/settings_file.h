@@ -1,6 +1,22 @@
 // The settings file beside the program, and the text export of all tables.
 #pragma once
 
+#include <cstdint>
+#include <span>
+#include <string>
+
+// Reads Quorel.ini in the start directory, or applies the defaults when it is
+// missing or unreadable; then ranks all six tables.
 void LoadSettings();
+// Writes Quorel.ini in its container. The old file is replaced only once the
+// new one is complete; a failure is silent and leaves the old file as it was.
 void SaveSettings();
+// Writes all six tables as Quorel.hex in the working directory while the
+// score screen is active, reporting through StatusText and the sounds.
 void ExportScoreText();
+
+// Takes options and tables from a settings payload, or the defaults when it
+// cannot be read whole; ranks all six tables either way. Returns whether the
+// payload was read.
+bool ApplySettingsPayload(std::span<const uint8_t> payload);
+std::string SettingsPath();

@@ -1,0 +1,32 @@
+// The settings file's content, as it lies inside its container: seven
+// options, then the stored rows 1..100 of all six score tables.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "scores/score_state.h"
+
+struct SettingsContent {
+    int8_t stoneSet = 0;
+    int32_t gameMode = 0;
+    uint8_t background = 1;
+    uint8_t music = 1;
+    uint8_t soundFx = 1;
+    uint8_t chapterinfo = 1;
+    uint8_t rasterlines = 1;
+    // Rows 1..100 of each game mode in turn, only the four stored fields used.
+    std::array<std::array<ScoreEntry, kRankedRows>, kScoreTableCount> rows;
+};
+
+constexpr size_t kSettingsHeaderSize = 13;
+
+// The content of a payload, or false when it ends before the header and all
+// 600 records are read (a name without its closing zero is the same case).
+// Bytes after the last record are ignored. No field is range-tested here.
+bool ParseSettingsPayload(std::span<const uint8_t> payload, SettingsContent& content);
+std::vector<uint8_t> SettingsPayloadBytes(const SettingsContent& content);
+// The options' defaults and the "Halvendor" tables, 4000 down to 40.
+SettingsContent DefaultSettingsContent();

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/game_state.h"
+#include "headless_game.h"
+#include "platform/test_control.h"
+#include "scores/container_file.h"
+#include "scores/file_bytes.h"
+#include "scores/score_tables.h"
+#include "scores/settings_file.h"
+#include "scores/settings_payload.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr int32_t kDefaultDate = 1236684612;
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetGameState();
+        SetTestClock(1000);
+        SeedRandom(3);
+        game.startDirectory = scratch.path().string() + "/";
+        game.gameModeCaptions = {"60 Seconds", "90 Seconds", "120 Seconds", "60 Wired", "90 Wired", "120 Wired"};
+    }
+    void TearDown() override {
+        ReleaseTestClock();
+        ResetGameState();
+    }
+
+    ScoreEntry& Row(int32_t mode, int32_t row) { return game.scores.ScoreTables[mode][row]; }
+
+    // Every option and row 1 of every table away from its default, so that a
+    // load that leaves anything alone shows.
+    void Scribble() {
+        game.board.stoneSet = 5;
+        game.gameMode = 3;
+        game.optionBackground = game.optionMusic = game.optionSoundFx = 0;
+        game.optionChapterinfo = game.optionRasterlines = 0;
+        for (int32_t mode = 0; mode < kScoreTableCount; ++mode) Row(mode, 1) = ScoreEntry{"Scribble", 1, 2, 3};
+    }
+
+    void ExpectDefaults(const std::string& what) {
+        EXPECT_EQ(game.board.stoneSet, 0) << what;
+        EXPECT_EQ(game.gameMode, 0) << what;
+        EXPECT_EQ(game.optionBackground, 1) << what;
+        EXPECT_EQ(game.optionMusic, 1) << what;
+        EXPECT_EQ(game.optionSoundFx, 1) << what;
+        EXPECT_EQ(game.optionChapterinfo, 1) << what;
+        EXPECT_EQ(game.optionRasterlines, 1) << what;
+        for (int32_t mode = 0; mode < kScoreTableCount; ++mode) {
+            for (int32_t row = 1; row <= kRankedRows; ++row) {
+                const ScoreEntry& entry = Row(mode, row);
+                ASSERT_EQ(entry.entryName, "Halvendor") << what;
+                ASSERT_EQ(entry.entryScore, 4040 - 40 * row) << what;
+                ASSERT_EQ(entry.entryChapter, 0) << what;
+                ASSERT_EQ(entry.entryDate, kDefaultDate) << what;
+            }
+        }
+        EXPECT_EQ(game.scores.StatusText, "online submit") << what;
+    }
+
+    void WriteSettingsFile(const Bytes& bytes) { ASSERT_TRUE(WriteFileBytes(SettingsPath(), bytes)); }
+
+    ScratchDirectory scratch;
+};
+
+TEST_F(SettingsFileTest, MissingFileGivesTheDefaultTablesAndOptions) {
+    Scribble();
+    LoadSettings();
+    ExpectDefaults("no file");
+    EXPECT_EQ(Row(0, 1).displayLine, "  1. Halvendor    4000   0 10-03-09 11:30:12 ");
+    EXPECT_EQ(Row(5, 100).displayLine, "100. Halvendor      40   0 10-03-09 11:30:12 ");
+}
+
+struct OptionSet {
+    int8_t stoneSet;
+    int32_t gameMode;
+    uint8_t background, music, soundFx, chapterinfo, rasterlines;
+};
+
+TEST_F(SettingsFileTest, SaveThenLoadKeepsEveryOptionAndStoredField) {
+    const std::vector<OptionSet> optionSets = {{7, 5, 0, 1, 0, 1, 0}, {3, 2, 1, 0, 1, 0, 1}};
+    for (const OptionSet& options : optionSets) {
+        game.board.stoneSet = options.stoneSet;
+        game.gameMode = options.gameMode;
+        game.optionBackground = options.background;
+        game.optionMusic = options.music;
+        game.optionSoundFx = options.soundFx;
+        game.optionChapterinfo = options.chapterinfo;
+        game.optionRasterlines = options.rasterlines;
+        // Falling scores keep the order through ranking; names of every
+        // length, bytes above 127 and negative numbers all travel.
+        for (int32_t mode = 0; mode < kScoreTableCount; ++mode) {
+            for (int32_t row = 1; row <= kRankedRows; ++row) {
+                const std::string name = std::string(static_cast<size_t>((row + mode) % 15), static_cast<char>('a' + mode)) + "\xE9";
+                Row(mode, row) = ScoreEntry{name, 5000 - 100 * row, row * mode - 7, -1000000 + 86400 * row * mode};
+            }
+        }
+        const Game saved = game;
+        SaveSettings();
+        ResetGameState();
+        game.startDirectory = saved.startDirectory;
+        LoadSettings();
+
+        EXPECT_EQ(game.board.stoneSet, options.stoneSet);
+        EXPECT_EQ(game.gameMode, options.gameMode);
+        EXPECT_EQ(game.optionBackground, options.background);
+        EXPECT_EQ(game.optionMusic, options.music);
+        EXPECT_EQ(game.optionSoundFx, options.soundFx);
+        EXPECT_EQ(game.optionChapterinfo, options.chapterinfo);
+        EXPECT_EQ(game.optionRasterlines, options.rasterlines);
+        for (int32_t mode = 0; mode < kScoreTableCount; ++mode) {
+            for (int32_t row = 1; row <= kRankedRows; ++row) {
+                const ScoreEntry& before = saved.scores.ScoreTables[mode][row];
+                ASSERT_EQ(Row(mode, row).entryName, before.entryName) << mode << " " << row;
+                ASSERT_EQ(Row(mode, row).entryScore, before.entryScore) << mode << " " << row;
+                ASSERT_EQ(Row(mode, row).entryChapter, before.entryChapter) << mode << " " << row;
+                ASSERT_EQ(Row(mode, row).entryDate, before.entryDate) << mode << " " << row;
+            }
+        }
+    }
+}
+
+TEST_F(SettingsFileTest, SavedFileIsAContainerOfTheLaidOutPayload) {
+    LoadSettings();
+    SaveSettings();
+    const auto payload = ReadContainer(SettingsPath());
+    ASSERT_TRUE(payload);
+    EXPECT_EQ(payload->size(), kSettingsHeaderSize + 600u * 22u);
+    EXPECT_EQ(*payload, SettingsPayloadBytes(DefaultSettingsContent()));
+    EXPECT_LT(std::filesystem::file_size(SettingsPath()), payload->size());
+    EXPECT_FALSE(std::filesystem::exists(SettingsPath() + ".tmp"));
+}
+
+TEST_F(SettingsFileTest, DamagedFilesGiveTheDefaults) {
+    const Bytes payload = SettingsPayloadBytes(DefaultSettingsContent());
+    Bytes unterminated = payload;
+    unterminated.resize(payload.size() - 12);  // the last name loses its zero
+    Bytes container = ContainerFromPlain(payload);
+    container.resize(container.size() - 40);
+    const std::vector<std::pair<const char*, Bytes>> files = {
+        {"empty file", {}},
+        {"five bytes", {1, 2, 3, 4, 5}},
+        {"plain payload, not a container", payload},
+        {"container cut short", container},
+        {"payload of the header only", ContainerFromPlain(Bytes(payload.begin(), payload.begin() + 13))},
+        {"payload ending inside a record", ContainerFromPlain(Bytes(payload.begin(), payload.end() - 100))},
+        {"payload one byte short", ContainerFromPlain(Bytes(payload.begin(), payload.end() - 1))},
+        {"last name without its zero", ContainerFromPlain(unterminated)},
+    };
+    for (const auto& [what, bytes] : files) {
+        Scribble();
+        WriteSettingsFile(bytes);
+        LoadSettings();
+        ExpectDefaults(what);
+    }
+}
+
+TEST_F(SettingsFileTest, PayloadReaderNeedsAllSixHundredRecords) {
+    const Bytes payload = SettingsPayloadBytes(DefaultSettingsContent());
+    Scribble();
+    EXPECT_TRUE(ApplySettingsPayload(payload));
+    ExpectDefaults("complete payload");
+    Bytes longer = payload;
+    longer.insert(longer.end(), {9, 9, 9});
+    EXPECT_TRUE(ApplySettingsPayload(longer)) << "bytes after the last record are ignored";
+    for (size_t cut : {size_t{0}, size_t{12}, size_t{13}, size_t{14}, payload.size() - 13, payload.size() - 1}) {
+        Scribble();
+        EXPECT_FALSE(ApplySettingsPayload(Bytes(payload.begin(), payload.begin() + static_cast<std::ptrdiff_t>(cut))));
+        ExpectDefaults("cut at " + std::to_string(cut));
+    }
+}
+
+TEST_F(SettingsFileTest, OutOfRangeModeAndStoneSetFallBackAlone) {
+    SettingsContent content = DefaultSettingsContent();
+    content.gameMode = 6;
+    content.stoneSet = -3;
+    content.music = 0;
+    content.rows[2][0].entryName = "Kept";
+    content.rows[2][0].entryScore = 9999;
+    ASSERT_TRUE(ApplySettingsPayload(SettingsPayloadBytes(content)));
+    EXPECT_EQ(game.gameMode, 0);
+    EXPECT_EQ(game.board.stoneSet, 0);
+    EXPECT_EQ(game.optionMusic, 0);
+    EXPECT_EQ(Row(2, 1).entryName, "Kept");
+}
+
+TEST_F(SettingsFileTest, StoneSetIsTheLowByteOfItsField) {
+    Bytes payload = SettingsPayloadBytes(DefaultSettingsContent());
+    payload[0] = 0x06;
+    payload[1] = 0x7F;
+    ASSERT_TRUE(ApplySettingsPayload(payload));
+    EXPECT_EQ(game.board.stoneSet, 6);
+}
+
+TEST_F(SettingsFileTest, FailedSaveLeavesTheOldFileWhole) {
+    LoadSettings();
+    Row(1, 1).entryName = "Original";
+    SaveSettings();
+    const Bytes before = ReadFileBytes(SettingsPath(), 1u << 20).value();
+
+    Row(1, 1).entryName = "Replacement";
+    std::filesystem::create_directory(SettingsPath() + ".tmp");  // the new file cannot be made
+    SaveSettings();
+    EXPECT_EQ(ReadFileBytes(SettingsPath(), 1u << 20).value(), before);
+
+    std::filesystem::remove(SettingsPath() + ".tmp");
+    SaveSettings();
+    LoadSettings();
+    EXPECT_EQ(Row(1, 1).entryName, "Replacement");
+}
+
+TEST_F(SettingsFileTest, SaveIntoAMissingDirectoryIsSilent) {
+    LoadSettings();
+    game.startDirectory = (scratch.path() / "gone").string() + "/";
+    SaveSettings();
+    EXPECT_FALSE(std::filesystem::exists(scratch.path() / "gone"));
+}
+
+TEST_F(SettingsFileTest, NameWithAZeroByteIsStoredUpToIt) {
+    LoadSettings();
+    Row(0, 1).entryName = std::string("ab\0cd", 5);
+    SaveSettings();
+    LoadSettings();
+    EXPECT_EQ(Row(0, 1).entryName, "ab");
+    EXPECT_EQ(Row(0, 2).entryName, "Halvendor");
+    EXPECT_EQ(Row(5, 100).entryScore, 40);
+}
+
+}  // namespace
