@@ -1,0 +1,207 @@
+#include "platform/musicplayer/synth.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/musicplayer/synth_voice.h"
+
+namespace {
+
+constexpr float kLongestEchoSeconds = 2.0f;
+constexpr float kEchoDampHertz = 3500.0f;
+// Keeps the decaying echo out of denormal numbers, which are slow; far below
+// anything audible.
+constexpr float kDenormalGuard = 1.0e-20f;
+constexpr float kEndFadeSeconds = 0.01f;
+// Above the knee the output bends smoothly towards the ceiling instead of
+// clipping; the tune is mixed to stay below the knee almost everywhere.
+constexpr float kKnee = 0.7f;
+
+SynthVoice& FreeVoice(Synth& synth) {
+    SynthVoice* chosen = nullptr;
+    for (SynthVoice& voice : synth.voices) {
+        if (!voice.active) return voice;
+        bool quieter = chosen != nullptr && voice.stage == kStageRelease &&
+                       (chosen->stage != kStageRelease || voice.level < chosen->level);
+        bool older = chosen != nullptr && chosen->stage != kStageRelease && voice.age < chosen->age;
+        if (chosen == nullptr || quieter || older) chosen = &voice;
+    }
+    ++synth.voicesStolen;
+    return *chosen;
+}
+
+void StartNote(Synth& synth, int32_t trackIndex, const TuneEvent& event, uint64_t startTick, int64_t blockStart) {
+    const TuneTrack& track = synth.tune.tracks[static_cast<size_t>(trackIndex)];
+    SynthVoice& voice = FreeVoice(synth);
+    voice = SynthVoice{};
+    voice.active = true;
+    voice.track = trackIndex;
+    voice.stage = kStageAttack;
+    voice.pitch = static_cast<float>(event.note);
+    voice.velocity = static_cast<float>(event.velocity) / 127.0f * track.volume;
+    float angle = (track.pan + 1.0f) * 0.78539816f;
+    voice.panLeft = std::cos(angle) * 1.41421356f;
+    voice.panRight = std::sin(angle) * 1.41421356f;
+    voice.echoSend = track.echoSend;
+    voice.filterSweep = 1.0f;
+    voice.pitchSweep = 1.0f;
+    voice.noise = 0x9E3779B9u ^ (synth.notesStarted * 0x85EBCA6Bu) ^ 1u;
+    voice.releaseFrame = FrameOfTick(synth.tune, startTick + event.length, synth.sampleRate);
+    int64_t startFrame = FrameOfTick(synth.tune, startTick, synth.sampleRate);
+    voice.startOffset = static_cast<int32_t>(std::clamp<int64_t>(startFrame - blockStart, 0, kSynthBlock - 1));
+    voice.age = synth.notesStarted++;
+}
+
+void AimCursor(const Synth& synth, TrackCursor& cursor, uint32_t delta) {
+    cursor.nextTick += delta;
+    cursor.nextFrame = FrameOfTick(synth.tune, cursor.nextTick, synth.sampleRate);
+}
+
+// Starts every note that begins before the block ends (and before the tune does).
+void StartDueNotes(Synth& synth, int64_t blockStart) {
+    int64_t blockEnd = std::min(blockStart + kSynthBlock, synth.endFrame);
+    for (int32_t t = 0; t < synth.tune.trackCount; ++t) {
+        const TuneTrack& track = synth.tune.tracks[static_cast<size_t>(t)];
+        TrackCursor& cursor = synth.cursors[static_cast<size_t>(t)];
+        while (cursor.next < track.eventCount && cursor.nextFrame < blockEnd) {
+            StartNote(synth, t, TrackEvent(track, cursor.next), cursor.nextTick, blockStart);
+            ++cursor.next;
+            if (cursor.next < track.eventCount) AimCursor(synth, cursor, TrackEvent(track, cursor.next).delta);
+        }
+    }
+}
+
+void ReleaseDueNotes(Synth& synth, int64_t blockStart) {
+    for (SynthVoice& voice : synth.voices) {
+        if (voice.active && voice.stage != kStageRelease && blockStart >= voice.releaseFrame) {
+            voice.stage = kStageRelease;
+        }
+    }
+}
+
+// A ping-pong echo: the first repeat comes from the left, the next from the right.
+void RunEcho(Synth& synth, const float* send, float* left, float* right) {
+    if (synth.echoLength == 0) return;
+    const float feedback = synth.tune.echoFeedback;
+    const float level = synth.tune.echoLevel;
+    for (int32_t i = 0; i < kSynthBlock; ++i) {
+        float delayedLeft = synth.echoLeft[synth.echoAt];
+        float delayedRight = synth.echoRight[synth.echoAt];
+        synth.echoLowLeft += synth.echoDamp * (delayedLeft - synth.echoLowLeft);
+        synth.echoLowRight += synth.echoDamp * (delayedRight - synth.echoLowRight);
+        synth.echoLeft[synth.echoAt] = send[i] + synth.echoLowRight * feedback + kDenormalGuard;
+        synth.echoRight[synth.echoAt] = synth.echoLowLeft * feedback + kDenormalGuard;
+        left[i] += delayedLeft * level;
+        right[i] += delayedRight * level;
+        if (++synth.echoAt == synth.echoLength) synth.echoAt = 0;
+    }
+}
+
+float Limit(float sample) {
+    float size = std::fabs(sample);
+    if (size <= kKnee) return sample;
+    float over = (size - kKnee) / (kSynthCeiling - kKnee);
+    float bent = kKnee + (kSynthCeiling - kKnee) * over / (1.0f + over);
+    return sample < 0.0f ? -bent : bent;
+}
+
+// The last few milliseconds fade to nothing, so the end of the tune, and
+// with it the restart, never clicks.
+float EndFade(const Synth& synth, int64_t frame) {
+    int64_t fadeFrames = static_cast<int64_t>(kEndFadeSeconds * static_cast<float>(synth.sampleRate));
+    int64_t left = synth.endFrame - frame;
+    if (left >= fadeFrames) return 1.0f;
+    return left <= 0 ? 0.0f : static_cast<float>(left) / static_cast<float>(fadeFrames);
+}
+
+void WriteBlock(Synth& synth, const float* left, const float* right) {
+    bool nearEnd = synth.endFrame - synth.frame < kSynthBlock + synth.sampleRate / 50;
+    for (int32_t i = 0; i < kSynthBlock; ++i) {
+        float gain = synth.tune.masterGain * (nearEnd ? EndFade(synth, synth.frame + i) : 1.0f);
+        synth.block[static_cast<size_t>(2 * i)] = Limit(left[i] * gain);
+        synth.block[static_cast<size_t>(2 * i + 1)] = Limit(right[i] * gain);
+    }
+}
+
+void RenderBlock(Synth& synth) {
+    float left[kSynthBlock] = {};
+    float right[kSynthBlock] = {};
+    float send[kSynthBlock] = {};
+    if (synth.frame < synth.endFrame) {
+        StartDueNotes(synth, synth.frame);
+        ReleaseDueNotes(synth, synth.frame);
+        int32_t sounding = 0;
+        for (SynthVoice& voice : synth.voices) {
+            if (!voice.active) continue;
+            ++sounding;
+            int32_t instrument = synth.tune.tracks[static_cast<size_t>(voice.track)].instrument;
+            RenderVoice(voice, synth.tune.instruments[static_cast<size_t>(instrument)],
+                        synth.steps[static_cast<size_t>(instrument)], synth.sampleRate, left, right, send);
+        }
+        synth.mostVoices = std::max(synth.mostVoices, sounding);
+        RunEcho(synth, send, left, right);
+    }
+    WriteBlock(synth, left, right);
+    synth.frame += kSynthBlock;
+    synth.blockUsed = 0;
+}
+
+void ResetEcho(Synth& synth) {
+    std::fill(synth.echoLeft.begin(), synth.echoLeft.end(), 0.0f);
+    std::fill(synth.echoRight.begin(), synth.echoRight.end(), 0.0f);
+    int64_t wanted = FrameOfTick(synth.tune, static_cast<uint64_t>(synth.tune.echoTicks), synth.sampleRate);
+    synth.echoLength = static_cast<std::size_t>(std::min<int64_t>(wanted, static_cast<int64_t>(synth.echoLeft.size())));
+    synth.echoAt = 0;
+    synth.echoLowLeft = 0.0f;
+    synth.echoLowRight = 0.0f;
+}
+
+}  // namespace
+
+void SynthOpen(Synth& synth, int32_t sampleRate) {
+    synth = Synth{};
+    synth.sampleRate = std::clamp(sampleRate, 8000, 192000);
+    auto echoFrames = static_cast<std::size_t>(kLongestEchoSeconds * static_cast<float>(synth.sampleRate));
+    synth.echoLeft.assign(echoFrames, 0.0f);
+    synth.echoRight.assign(echoFrames, 0.0f);
+    synth.echoDamp = 1.0f - std::exp(-2.0f * 3.14159265f * kEchoDampHertz / static_cast<float>(synth.sampleRate));
+}
+
+bool SynthStart(Synth& synth, const unsigned char* image, std::size_t size) {
+    synth.playing = ReadTuneImage(image, size, synth.tune);
+    synth.frame = 0;
+    synth.endFrame = synth.playing ? FrameOfTick(synth.tune, synth.tune.lengthTicks, synth.sampleRate) : 0;
+    synth.notesStarted = 0;
+    synth.voicesStolen = 0;
+    synth.mostVoices = 0;
+    synth.voices.fill(SynthVoice{});
+    synth.cursors.fill(TrackCursor{});
+    for (int32_t t = 0; t < synth.tune.trackCount; ++t) {
+        const TuneTrack& track = synth.tune.tracks[static_cast<size_t>(t)];
+        if (track.eventCount > 0) AimCursor(synth, synth.cursors[static_cast<size_t>(t)], TrackEvent(track, 0).delta);
+    }
+    for (int32_t i = 0; i < synth.tune.instrumentCount; ++i) {
+        synth.steps[static_cast<size_t>(i)] = StepsOf(synth.tune.instruments[static_cast<size_t>(i)], synth.sampleRate);
+    }
+    ResetEcho(synth);
+    synth.blockUsed = kSynthBlock;
+    return synth.playing;
+}
+
+void SynthRender(Synth& synth, float* stereo, std::size_t frames) {
+    if (!synth.playing) {
+        std::fill(stereo, stereo + frames * 2, 0.0f);
+        return;
+    }
+    while (frames > 0) {
+        if (synth.blockUsed == kSynthBlock) RenderBlock(synth);
+        auto take = std::min<std::size_t>(frames, static_cast<std::size_t>(kSynthBlock - synth.blockUsed));
+        const float* from = synth.block.data() + 2 * synth.blockUsed;
+        std::copy(from, from + 2 * take, stereo);
+        stereo += 2 * take;
+        frames -= take;
+        synth.blockUsed += static_cast<int32_t>(take);
+    }
+}
+
+int64_t SynthTuneFrames(const Synth& synth) { return synth.playing ? synth.endFrame : 0; }
