@@ -1,4 +1,35 @@
 #include "audio/sound_effects.h"
 
-void LoadSounds() {}
-void PlaySoundEffect(int32_t, int32_t) {}
+#include "app/game_state.h"
+#include "audio/audio_assets.h"
+#include "platform/platform.h"
+#include "platform/sound.h"
+
+namespace {
+
+constexpr int32_t kSoundCount = 4;
+// The game-over sound is played an octave up, at twice its recorded rate.
+constexpr int32_t kGameOverRate = 32000;
+
+bool MayPlay() {
+    return game.optionSoundFx != 0 && game.flow.fadePulse.running == 0 && WindowHasFocus();
+}
+
+}  // namespace
+
+void LoadSounds() {
+    for (int32_t number = 0; number < kSoundCount; ++number) {
+        AssetBytes image = SoundImage(number);
+        CreateSound(number, image.bytes, image.size);
+    }
+    SetSoundRate(kSoundGameOver, kGameOverRate);
+}
+
+void PlaySoundEffect(int32_t sound, int32_t voiceMode) {
+    if (sound < 0 || sound >= kSoundCount || !MayPlay()) return;
+    if (voiceMode == kVoiceOverlap) {
+        PlaySoundOverlapping(sound);
+    } else {
+        PlaySoundRestart(sound);
+    }
+}
