@@ -8,6 +8,7 @@
 #include "headless_game.h"
 #include "platform/platform.h"
 #include "platform/test_control.h"
+#include "score_rows.h"
 #include "scores/container_file.h"
 #include "scores/file_bytes.h"
 #include "scores/settings_file.h"
@@ -50,7 +51,7 @@ protected:
 };
 
 TEST_F(ScoreExportTest, WritesAllSixTablesAsCrLfLines) {
-    game.scores.ScoreTables[4][100] = ScoreEntry{"", 7000, 12, 0};
+    game.scores.ScoreTables[4][100] = StoredRow("", 7000, 12, 0);
     ExportScoreText();
     EXPECT_EQ(game.scores.StatusText, "all done");
     const std::vector<std::string> lines = SplitCrLf(ReadText("Quorel.hex"));
@@ -66,7 +67,9 @@ TEST_F(ScoreExportTest, WritesAllSixTablesAsCrLfLines) {
     EXPECT_EQ(lines[4 * 102 + 1], "  1.              7000  12 01-01-70 00:00:00") << "the new row was ranked first";
     for (const std::string& line : lines) {
         EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
-        if (!line.empty()) EXPECT_NE(line.back(), ' ');
+        if (!line.empty()) {
+            EXPECT_NE(line.back(), ' ');
+        }
     }
 }
 
@@ -109,7 +112,7 @@ TEST_F(ScoresInTheGame, DefaultsAtStartExportOnTheScoreScreenAndSaveAtExit) {
     EXPECT_EQ(SplitCrLf(ReadText("Quorel.hex")).size(), 612u);
 
     Type('b');
-    game.scores.ScoreTables[2][100] = ScoreEntry{"Ada", 99999, 9, LocalDateStamp()};
+    game.scores.ScoreTables[2][100] = StoredRow("Ada", 99999, 9, LocalDateStamp());
     ShutDown();
     shutDown = true;
     const auto payload = ReadContainer((scratch / "Quorel.ini").string());

@@ -7,6 +7,7 @@
 #include "app/game_state.h"
 #include "headless_game.h"
 #include "platform/test_control.h"
+#include "score_rows.h"
 #include "scores/container_file.h"
 #include "scores/file_bytes.h"
 #include "scores/score_tables.h"
@@ -42,7 +43,7 @@ protected:
         game.gameMode = 3;
         game.optionBackground = game.optionMusic = game.optionSoundFx = 0;
         game.optionChapterinfo = game.optionRasterlines = 0;
-        for (int32_t mode = 0; mode < kScoreTableCount; ++mode) Row(mode, 1) = ScoreEntry{"Scribble", 1, 2, 3};
+        for (int32_t mode = 0; mode < kScoreTableCount; ++mode) Row(mode, 1) = StoredRow("Scribble", 1, 2, 3);
     }
 
     void ExpectDefaults(const std::string& what) {
@@ -98,8 +99,9 @@ TEST_F(SettingsFileTest, SaveThenLoadKeepsEveryOptionAndStoredField) {
         // length, bytes above 127 and negative numbers all travel.
         for (int32_t mode = 0; mode < kScoreTableCount; ++mode) {
             for (int32_t row = 1; row <= kRankedRows; ++row) {
-                const std::string name = std::string(static_cast<size_t>((row + mode) % 15), static_cast<char>('a' + mode)) + "\xE9";
-                Row(mode, row) = ScoreEntry{name, 5000 - 100 * row, row * mode - 7, -1000000 + 86400 * row * mode};
+                const std::string name =
+                    std::string(static_cast<size_t>((row + mode) % 15), static_cast<char>('a' + mode)) + "\xE9";
+                Row(mode, row) = StoredRow(name, 5000 - 100 * row, row * mode - 7, -1000000 + 86400 * row * mode);
             }
         }
         const Game saved = game;

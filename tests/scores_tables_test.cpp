@@ -6,6 +6,7 @@
 
 #include "app/game_state.h"
 #include "platform/test_control.h"
+#include "score_rows.h"
 #include "scores/score_tables.h"
 
 namespace {
@@ -26,12 +27,12 @@ protected:
     // Rows 1..100 with distinct scores falling by 10, all dated `date`.
     void FillTable(int32_t mode, int32_t date) {
         for (int32_t row = 1; row <= kRankedRows; ++row) {
-            Table(mode)[row] = ScoreEntry{"row" + std::to_string(row), 10000 - 10 * row, row, date};
+            Table(mode)[row] = StoredRow("row" + std::to_string(row), 10000 - 10 * row, row, date);
         }
     }
 };
 
-ScoreEntry Entry(const std::string& name, int32_t score) { return ScoreEntry{name, score, 0, 0}; }
+ScoreEntry Entry(const std::string& name, int32_t score) { return StoredRow(name, score, 0, 0); }
 
 TEST(ExchangeSort, EqualScoresEndInTheOrderOfTheExactProcedure) {
     std::vector<ScoreEntry> rows = {Entry("p", 5), Entry("q", 5), Entry("r", 5), Entry("s", 3), Entry("t", 7)};
@@ -63,18 +64,19 @@ struct LineCase {
 
 TEST(ScoreDisplayLine, ColumnsWidthsAndCuts) {
     const std::vector<LineCase> cases = {
-        {"default entry", 1, {"Halvendor", 4000, 0, 1236684612}, "  1. Halvendor    4000   0 10-03-09 11:30:12 "},
-        {"empty name", 2, {"", 0, 0, 0}, "  2.                 0   0 01-01-70 00:00:00 "},
-        {"long name cut", 3, {"Maximilianusxy", 5, 1, 0}, "  3. Maximilian      5   1 01-01-70 00:00:00 "},
-        {"chapter cut", 4, {"a", 5, 1234, 0}, "  4. a               5 123 01-01-70 00:00:00 "},
-        {"row 100", 100, {"a", 5, 1, 0}, "100. a               5   1 01-01-70 00:00:00 "},
-        {"negative score", 5, {"a", -1, 1, 0}, "  5. a              -1   1 01-01-70 00:00:00 "},
-        {"seven digits cut", 6, {"a", 1234567, 1, 0}, "  6. a          123456   1 01-01-70 00:00:00 "},
-        {"lowest score", 7, {"a", INT_MIN, 1, 0}, "  7. a          -21474   1 01-01-70 00:00:00 "},
-        {"before 1970", 8, {"a", 1, 1, -1}, "  8. a               1   1 31-12-69 23:59:59 "},
-        {"latest date", 9, {"a", 1, 1, INT_MAX}, "  9. a               1   1 19-01-38 03:14:07 "},
-        {"earliest date", 10, {"a", 1, 1, INT_MIN}, " 10. a               1   1 13-12-01 20:45:52 "},
-        {"leap day", 11, {"a", 1, 1, 951782400}, " 11. a               1   1 29-02-00 00:00:00 "},
+        {"default entry", 1, StoredRow("Halvendor", 4000, 0, 1236684612),
+         "  1. Halvendor    4000   0 10-03-09 11:30:12 "},
+        {"empty name", 2, StoredRow("", 0, 0, 0), "  2.                 0   0 01-01-70 00:00:00 "},
+        {"long name cut", 3, StoredRow("Maximilianusxy", 5, 1, 0), "  3. Maximilian      5   1 01-01-70 00:00:00 "},
+        {"chapter cut", 4, StoredRow("a", 5, 1234, 0), "  4. a               5 123 01-01-70 00:00:00 "},
+        {"row 100", 100, StoredRow("a", 5, 1, 0), "100. a               5   1 01-01-70 00:00:00 "},
+        {"negative score", 5, StoredRow("a", -1, 1, 0), "  5. a              -1   1 01-01-70 00:00:00 "},
+        {"seven digits cut", 6, StoredRow("a", 1234567, 1, 0), "  6. a          123456   1 01-01-70 00:00:00 "},
+        {"lowest score", 7, StoredRow("a", INT_MIN, 1, 0), "  7. a          -21474   1 01-01-70 00:00:00 "},
+        {"before 1970", 8, StoredRow("a", 1, 1, -1), "  8. a               1   1 31-12-69 23:59:59 "},
+        {"latest date", 9, StoredRow("a", 1, 1, INT_MAX), "  9. a               1   1 19-01-38 03:14:07 "},
+        {"earliest date", 10, StoredRow("a", 1, 1, INT_MIN), " 10. a               1   1 13-12-01 20:45:52 "},
+        {"leap day", 11, StoredRow("a", 1, 1, 951782400), " 11. a               1   1 29-02-00 00:00:00 "},
     };
     for (const LineCase& test : cases) {
         EXPECT_EQ(ScoreDisplayLine(test.row, test.entry), test.expected) << test.what;
@@ -96,7 +98,9 @@ TEST_F(ScoreTablesTest, RankingOrdersRowsAndRefreshesEveryLine) {
     EXPECT_EQ(Table(2)[99].entryScore, 0);
     EXPECT_EQ(Table(2)[100].entryScore, -1);
     for (int32_t row = 1; row <= kRankedRows; ++row) {
-        if (row > 1) EXPECT_GE(Table(2)[row - 1].entryScore, Table(2)[row].entryScore);
+        if (row > 1) {
+            EXPECT_GE(Table(2)[row - 1].entryScore, Table(2)[row].entryScore);
+        }
         EXPECT_EQ(Table(2)[row].displayLine, ScoreDisplayLine(row, Table(2)[row]));
         EXPECT_EQ(Table(2)[row].displayAlpha, 120);
         EXPECT_EQ(Table(2)[row].displayTick, 5000u);
@@ -129,7 +133,7 @@ TEST_F(ScoreTablesTest, ScorePageFollowsTheLastRowDatedLikeRowZero) {
 
 TEST_F(ScoreTablesTest, NewEntryInRow100FindsItsPlaceAndPage) {
     FillTable(4, 1000);
-    Table(4)[100] = ScoreEntry{"Newcomer", 10000 - 365, 3, 2000};
+    Table(4)[100] = StoredRow("Newcomer", 10000 - 365, 3, 2000);
     Table(4)[0].entryDate = 2000;
     RankScoreTable(4);
     EXPECT_EQ(Table(4)[37].entryName, "Newcomer");

@@ -35,9 +35,7 @@ void ReserveTag(TagWriter& writer) {
     writer.freeBits = kTagBits;
 }
 
-void StoreTag(const TagWriter& writer) {
-    StoreLe16(&writer.stream[writer.tagPlace], writer.tag << writer.freeBits);
-}
+void StoreTag(const TagWriter& writer) { StoreLe16(&writer.stream[writer.tagPlace], writer.tag << writer.freeBits); }
 
 void EmitBit(TagWriter& writer, uint32_t bit) {
     if (writer.freeBits == 0) {

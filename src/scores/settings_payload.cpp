@@ -79,8 +79,8 @@ std::vector<uint8_t> SettingsPayloadBytes(const SettingsContent& content) {
     std::vector<uint8_t> bytes;
     AppendLe32(bytes, static_cast<uint32_t>(static_cast<int32_t>(content.stoneSet)));
     AppendLe32(bytes, static_cast<uint32_t>(content.gameMode));
-    for (uint8_t option : {content.background, content.music, content.soundFx, content.chapterinfo,
-                           content.rasterlines}) {
+    for (uint8_t option :
+         {content.background, content.music, content.soundFx, content.chapterinfo, content.rasterlines}) {
         bytes.push_back(option);
     }
     for (const auto& table : content.rows) {
