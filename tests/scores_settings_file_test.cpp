@@ -218,6 +218,16 @@ TEST_F(SettingsFileTest, FailedSaveLeavesTheOldFileWhole) {
     EXPECT_EQ(Row(1, 1).entryName, "Replacement");
 }
 
+TEST_F(SettingsFileTest, DirectoryInPlaceOfTheFileGivesDefaultsAndStaysPut) {
+    std::filesystem::create_directory(SettingsPath());
+    Scribble();
+    LoadSettings();
+    ExpectDefaults("directory");
+    SaveSettings();
+    EXPECT_TRUE(std::filesystem::is_directory(SettingsPath()));
+    EXPECT_FALSE(std::filesystem::exists(SettingsPath() + ".tmp"));
+}
+
 TEST_F(SettingsFileTest, SaveIntoAMissingDirectoryIsSilent) {
     LoadSettings();
     game.startDirectory = (scratch.path() / "gone").string() + "/";

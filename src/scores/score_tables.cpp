@@ -77,9 +77,11 @@ std::string FormatDateForm(int32_t dateStamp) {
 }
 
 std::string ScoreDisplayLine(int32_t row, const ScoreEntry& entry) {
-    return FitRight(std::to_string(row), 3) + ". " + FitLeft(entry.entryName, 10) + " " +
-           FitRight(std::to_string(entry.entryScore), 6) + " " + FitRight(std::to_string(entry.entryChapter), 3) + " " +
-           FormatDateForm(entry.entryDate) + " ";
+    std::string line = FitRight(std::to_string(row), 3) + ". ";
+    line += FitLeft(entry.entryName, 10) + " ";
+    line += FitRight(std::to_string(entry.entryScore), 6) + " ";
+    line += FitRight(std::to_string(entry.entryChapter), 3) + " ";
+    return line + FormatDateForm(entry.entryDate) + " ";
 }
 
 // Deliberately the plain all-pairs exchange, not a library sort: the order it
