@@ -1,0 +1,119 @@
+// The music through the whole game, headless: the dummy sound device takes
+// the player's output in real time, while the game's own clock is driven.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "audio/audio_assets.h"
+#include "audio/music.h"
+#include "headless_game.h"
+#include "platform/musicplayer/music_player.h"
+#include "platform/platform.h"
+#include "platform/sound.h"
+
+namespace {
+
+constexpr int32_t kPeriod = 249600;
+constexpr int64_t kWellUnderway = 8192;  // frames: a few of the device's buffers
+
+// Waits (in real time) until the device has taken this much of the tune.
+bool WaitForPosition(int64_t frames) {
+    for (int i = 0; i < 500 && MusicPlayerPosition() < frames; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return MusicPlayerPosition() >= frames;
+}
+
+class Music : public HeadlessGame {
+protected:
+    void SetUp() override {
+        HeadlessGame::SetUp();
+        ASSERT_TRUE(SoundOutputIsOpen());
+    }
+};
+
+}  // namespace
+
+// With no settings file the Music option defaults to on.
+TEST_F(Music, StartsRightAfterStartUpWhenTheOptionIsOn) {
+    EXPECT_EQ(game.optionMusic, 1);
+    EXPECT_EQ(game.audio.playerLoaded, 1);
+    EXPECT_EQ(game.audio.MusicPeriod, kPeriod);
+    EXPECT_EQ(game.audio.lastStart, 1000u);  // the fixture's clock at start-up
+    EXPECT_TRUE(MusicPlayerPlaying());
+    EXPECT_TRUE(WaitForPosition(kWellUnderway));
+}
+
+TEST_F(Music, KeyMSwitchesOffAtOnceAndOnAgainFromTheBeginning) {
+    ASSERT_TRUE(WaitForPosition(kWellUnderway));
+    Type('m');
+    EXPECT_EQ(game.optionMusic, 0);
+    EXPECT_EQ(game.audio.MusicPeriod, 0);
+    EXPECT_FALSE(MusicPlayerPlaying());
+    EXPECT_EQ(game.audio.playerLoaded, 1);  // stays loaded until exit
+    Passes(5, 1000);
+    EXPECT_FALSE(MusicPlayerPlaying());  // nothing keeps it going while off
+
+    AdvanceTestClock(500);
+    Type('M');
+    EXPECT_EQ(game.optionMusic, 1);
+    EXPECT_EQ(game.audio.MusicPeriod, kPeriod);
+    EXPECT_EQ(game.audio.lastStart, TickCount());
+    EXPECT_TRUE(MusicPlayerPlaying());
+    EXPECT_LT(MusicPlayerPosition(), kWellUnderway);
+}
+
+// The fixture drives the game's clock, so 249.6 s pass in two passes while
+// the player has only played a moment of real time.
+TEST_F(Music, RestartsFromTheBeginningWhenThePeriodHasPassed) {
+    const uint32_t start = game.audio.lastStart;
+    ASSERT_TRUE(WaitForPosition(kWellUnderway));
+    Pass(kPeriod - 1);
+    EXPECT_EQ(game.audio.lastStart, start);
+    EXPECT_GE(MusicPlayerPosition(), kWellUnderway);
+
+    Pass(1);
+    EXPECT_EQ(game.audio.lastStart, start + kPeriod);
+    EXPECT_LT(MusicPlayerPosition(), kWellUnderway);
+    EXPECT_TRUE(MusicPlayerPlaying());
+
+    // Measured from the last start, not from the first: a late pass does not
+    // pull the next restart forward.
+    Pass(kPeriod + 5000);
+    EXPECT_EQ(game.audio.lastStart, start + 2 * kPeriod + 5000);
+    Pass(kPeriod - 1);
+    EXPECT_EQ(game.audio.lastStart, start + 2 * kPeriod + 5000);
+}
+
+TEST_F(Music, NothingRestartsWhileTheOptionIsOff) {
+    Type('m');
+    Pass(2 * kPeriod);
+    EXPECT_EQ(game.audio.MusicPeriod, 0);
+    EXPECT_FALSE(MusicPlayerPlaying());
+    KeepMusicPlaying();  // as the pause would call it: no period, no restart
+    EXPECT_FALSE(MusicPlayerPlaying());
+}
+
+TEST_F(Music, ShutdownStopsAndReleasesThePlayer) {
+    ASSERT_TRUE(MusicPlayerLoaded());
+    ShutDown();
+    shutDown = true;
+    EXPECT_FALSE(MusicPlayerLoaded());
+    EXPECT_FALSE(MusicPlayerPlaying());
+}
+
+TEST_F(Music, MalformedTuneImagePlaysNothing) {
+    AssetBytes tune = TuneImage();
+    std::vector<unsigned char> broken(tune.bytes, tune.bytes + tune.size);
+    broken[0] = 'X';
+    MusicPlayerPlay(broken.data(), broken.size());
+    EXPECT_FALSE(MusicPlayerPlaying());
+    EXPECT_EQ(MusicPlayerPosition(), 0);
+    MusicPlayerPlay(nullptr, 0);
+    EXPECT_FALSE(MusicPlayerPlaying());
+    MusicPlayerStop();  // stopping nothing is harmless
+    MusicPlayerPlay(tune.bytes, tune.size);
+    EXPECT_TRUE(MusicPlayerPlaying());
+}
