@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -47,25 +48,37 @@ SoundSlot* SlotOf(int32_t number) {
     return &output.sounds[static_cast<size_t>(number)];
 }
 
+int FrameBytes() { return output.channels * static_cast<int>(SDL_AUDIO_BITSIZE(output.format) / 8); }
+
 void FreeChunk(SoundSlot& slot) {
     if (slot.chunk != nullptr) Mix_FreeChunk(slot.chunk);  // halts the voices that play it
     slot.chunk = nullptr;
     slot.mixed.clear();
 }
 
+std::size_t SourceFrames(const SoundSlot& slot) {
+    return slot.source.size() / (2 * static_cast<std::size_t>(slot.sourceChannels));
+}
+
 // Converts the source frames, read as if recorded at playRate, into the
-// device's format; SDL's resampler does the change of rate.
+// device's format; SDL's resampler does the change of rate. Its filter holds
+// back the last few milliseconds, so the sound goes in with a little silence
+// after it and comes out cut to its exact converted length.
 bool ConvertForDevice(SoundSlot& slot) {
     SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16LSB, static_cast<Uint8>(slot.sourceChannels), slot.playRate,
                                                  output.format, static_cast<Uint8>(output.channels), output.frequency);
     if (stream == nullptr) return false;
+    std::vector<unsigned char> padding(static_cast<std::size_t>(slot.playRate / 10) * 2 * slot.sourceChannels, 0);
     bool converted = SDL_AudioStreamPut(stream, slot.source.data(), static_cast<int>(slot.source.size())) == 0 &&
+                     SDL_AudioStreamPut(stream, padding.data(), static_cast<int>(padding.size())) == 0 &&
                      SDL_AudioStreamFlush(stream) == 0;
     int available = converted ? SDL_AudioStreamAvailable(stream) : 0;
     slot.mixed.resize(static_cast<size_t>(available));
     if (available > 0) converted = SDL_AudioStreamGet(stream, slot.mixed.data(), available) == available;
     SDL_FreeAudioStream(stream);
-    return converted && available > 0;
+    auto frames = static_cast<std::size_t>(static_cast<int64_t>(SourceFrames(slot)) * output.frequency / slot.playRate);
+    slot.mixed.resize(std::min(slot.mixed.size(), frames * static_cast<std::size_t>(FrameBytes())));
+    return converted && !slot.mixed.empty();
 }
 
 bool BuildChunk(SoundSlot& slot) {
@@ -82,7 +95,6 @@ bool GrowExtraVoices() {
     return true;
 }
 
-int FrameBytes() { return output.channels * static_cast<int>(SDL_AUDIO_BITSIZE(output.format) / 8); }
 
 }  // namespace
 

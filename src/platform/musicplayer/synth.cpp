@@ -156,6 +156,18 @@ void ResetEcho(Synth& synth) {
     synth.echoLowRight = 0.0f;
 }
 
+void PrepareTune(Synth& synth) {
+    synth.endFrame = FrameOfTick(synth.tune, synth.tune.lengthTicks, synth.sampleRate);
+    for (int32_t t = 0; t < synth.tune.trackCount; ++t) {
+        const TuneTrack& track = synth.tune.tracks[static_cast<size_t>(t)];
+        if (track.eventCount > 0) AimCursor(synth, synth.cursors[static_cast<size_t>(t)], TrackEvent(track, 0).delta);
+    }
+    for (int32_t i = 0; i < synth.tune.instrumentCount; ++i) {
+        synth.steps[static_cast<size_t>(i)] = StepsOf(synth.tune.instruments[static_cast<size_t>(i)], synth.sampleRate);
+    }
+    ResetEcho(synth);
+}
+
 }  // namespace
 
 void SynthOpen(Synth& synth, int32_t sampleRate) {
@@ -170,21 +182,14 @@ void SynthOpen(Synth& synth, int32_t sampleRate) {
 bool SynthStart(Synth& synth, const unsigned char* image, std::size_t size) {
     synth.playing = ReadTuneImage(image, size, synth.tune);
     synth.frame = 0;
-    synth.endFrame = synth.playing ? FrameOfTick(synth.tune, synth.tune.lengthTicks, synth.sampleRate) : 0;
+    synth.endFrame = 0;
     synth.notesStarted = 0;
     synth.voicesStolen = 0;
     synth.mostVoices = 0;
     synth.voices.fill(SynthVoice{});
     synth.cursors.fill(TrackCursor{});
-    for (int32_t t = 0; t < synth.tune.trackCount; ++t) {
-        const TuneTrack& track = synth.tune.tracks[static_cast<size_t>(t)];
-        if (track.eventCount > 0) AimCursor(synth, synth.cursors[static_cast<size_t>(t)], TrackEvent(track, 0).delta);
-    }
-    for (int32_t i = 0; i < synth.tune.instrumentCount; ++i) {
-        synth.steps[static_cast<size_t>(i)] = StepsOf(synth.tune.instruments[static_cast<size_t>(i)], synth.sampleRate);
-    }
-    ResetEcho(synth);
     synth.blockUsed = kSynthBlock;
+    if (synth.playing) PrepareTune(synth);
     return synth.playing;
 }
 

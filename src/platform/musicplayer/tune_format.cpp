@@ -118,5 +118,6 @@ TuneEvent TrackEvent(const TuneTrack& track, uint32_t index) {
 
 int64_t FrameOfTick(const TuneView& tune, uint64_t tick, int32_t sampleRate) {
     uint64_t ticksPerMinute = static_cast<uint64_t>(tune.beatsPerMinute) * static_cast<uint64_t>(tune.ticksPerBeat);
+    if (ticksPerMinute == 0) return 0;  // not a checked tune
     return static_cast<int64_t>(tick * static_cast<uint64_t>(sampleRate) * 60u / ticksPerMinute);
 }
