@@ -79,22 +79,33 @@ void ReleaseDueNotes(Synth& synth, int64_t blockStart) {
     }
 }
 
-// A ping-pong echo: the first repeat comes from the left, the next from the right.
+// A ping-pong echo: the first repeat comes from the left, the next from the
+// right. Its state lives in locals while the block runs, so that no sample
+// waits for the last one's stores.
 void RunEcho(Synth& synth, const float* send, float* left, float* right) {
     if (synth.echoLength == 0) return;
     const float feedback = synth.tune.echoFeedback;
     const float level = synth.tune.echoLevel;
+    const float damp = synth.echoDamp;
+    float* delayLeft = synth.echoLeft.data();
+    float* delayRight = synth.echoRight.data();
+    float lowLeft = synth.echoLowLeft;
+    float lowRight = synth.echoLowRight;
+    std::size_t at = synth.echoAt;
     for (int32_t i = 0; i < kSynthBlock; ++i) {
-        float delayedLeft = synth.echoLeft[synth.echoAt];
-        float delayedRight = synth.echoRight[synth.echoAt];
-        synth.echoLowLeft += synth.echoDamp * (delayedLeft - synth.echoLowLeft);
-        synth.echoLowRight += synth.echoDamp * (delayedRight - synth.echoLowRight);
-        synth.echoLeft[synth.echoAt] = send[i] + synth.echoLowRight * feedback + kDenormalGuard;
-        synth.echoRight[synth.echoAt] = synth.echoLowLeft * feedback + kDenormalGuard;
+        float delayedLeft = delayLeft[at];
+        float delayedRight = delayRight[at];
+        lowLeft += damp * (delayedLeft - lowLeft);
+        lowRight += damp * (delayedRight - lowRight);
+        delayLeft[at] = send[i] + lowRight * feedback + kDenormalGuard;
+        delayRight[at] = lowLeft * feedback + kDenormalGuard;
         left[i] += delayedLeft * level;
         right[i] += delayedRight * level;
-        if (++synth.echoAt == synth.echoLength) synth.echoAt = 0;
+        if (++at == synth.echoLength) at = 0;
     }
+    synth.echoLowLeft = lowLeft;
+    synth.echoLowRight = lowRight;
+    synth.echoAt = at;
 }
 
 float Limit(float sample) {
@@ -123,6 +134,39 @@ void WriteBlock(Synth& synth, const float* left, const float* right) {
     }
 }
 
+const Instrument& InstrumentOf(const Synth& synth, const SynthVoice& voice) {
+    return synth.tune.instruments[static_cast<size_t>(synth.tune.tracks[static_cast<size_t>(voice.track)].instrument)];
+}
+
+const InstrumentSteps& VoiceSteps(const Synth& synth, const SynthVoice& voice) {
+    return synth.steps[static_cast<size_t>(synth.tune.tracks[static_cast<size_t>(voice.track)].instrument)];
+}
+
+void RenderVoices(Synth& synth, float* left, float* right, float* send) {
+    SynthVoice* filtered[kSynthVoices];
+    float* filteredSources[kSynthVoices];
+    int32_t filterCount = 0;
+    int32_t sounding = 0;
+    for (int32_t n = 0; n < kSynthVoices; ++n) {
+        SynthVoice& voice = synth.voices[static_cast<size_t>(n)];
+        if (!voice.active) continue;
+        ++sounding;
+        float* source = synth.sources[static_cast<size_t>(n)].data();
+        SourceVoice(voice, InstrumentOf(synth, voice), VoiceSteps(synth, voice), synth.sampleRate, source);
+        if (InstrumentOf(synth, voice).filter == kFilterOff) continue;
+        filtered[filterCount] = &voice;
+        filteredSources[filterCount++] = source;
+    }
+    FilterVoices(filtered, filteredSources, filterCount);
+    for (int32_t n = 0; n < kSynthVoices; ++n) {
+        SynthVoice& voice = synth.voices[static_cast<size_t>(n)];
+        if (!voice.active) continue;
+        FinishVoice(voice, InstrumentOf(synth, voice), VoiceSteps(synth, voice), synth.sources[static_cast<size_t>(n)].data(),
+                    left, right, send);
+    }
+    synth.mostVoices = std::max(synth.mostVoices, sounding);
+}
+
 void RenderBlock(Synth& synth) {
     float left[kSynthBlock] = {};
     float right[kSynthBlock] = {};
@@ -130,15 +174,7 @@ void RenderBlock(Synth& synth) {
     if (synth.frame < synth.endFrame) {
         StartDueNotes(synth, synth.frame);
         ReleaseDueNotes(synth, synth.frame);
-        int32_t sounding = 0;
-        for (SynthVoice& voice : synth.voices) {
-            if (!voice.active) continue;
-            ++sounding;
-            int32_t instrument = synth.tune.tracks[static_cast<size_t>(voice.track)].instrument;
-            RenderVoice(voice, synth.tune.instruments[static_cast<size_t>(instrument)],
-                        synth.steps[static_cast<size_t>(instrument)], synth.sampleRate, left, right, send);
-        }
-        synth.mostVoices = std::max(synth.mostVoices, sounding);
+        RenderVoices(synth, left, right, send);
         RunEcho(synth, send, left, right);
     }
     WriteBlock(synth, left, right);

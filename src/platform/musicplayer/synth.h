@@ -33,7 +33,7 @@ struct InstrumentSteps {
 struct VoiceFilter {
     float m11 = 0.0f, m12 = 0.0f, m21 = 0.0f, m22 = 0.0f;  // state from state
     float b1 = 0.0f, b2 = 0.0f;                            // state from input
-    float k = 0.0f;                                        // damping
+    float low = 0.0f, band = 0.0f, direct = 0.0f;          // the output's mix
 };
 
 struct SynthVoice {
@@ -88,6 +88,7 @@ struct Synth {
     float echoDamp = 0.0f;  // the echo's repeats lose their highs
     float echoLowLeft = 0.0f;
     float echoLowRight = 0.0f;
+    std::array<std::array<float, kSynthBlock>, kSynthVoices> sources{};  // each voice's block before its envelope
     std::array<float, kSynthBlock * 2> block{};  // the last block, interleaved
     int32_t blockUsed = kSynthBlock;
 };

@@ -12,25 +12,19 @@ constexpr float kSilent = 1.0e-3f;
 constexpr float kHighestStep = 0.45f;  // oscillators stay below the Nyquist rate
 
 // Band-limits the jump of a saw or pulse edge (polynomial BLEP), which keeps
-// high notes free of the harsh aliasing of plain waveforms.
-inline float EdgeCorrection(float t, float dt, float inverseDt) {
-    if (t < dt) {
-        t *= inverseDt;
-        return t + t - t * t - 1.0f;
-    }
-    if (t > 1.0f - dt) {
-        t = (t - 1.0f) * inverseDt;
-        return t * t + t + t + 1.0f;
-    }
-    return 0.0f;
+// high notes free of the harsh aliasing of plain waveforms. Written without
+// branches, like the waves below, so that the compiler can work on several
+// samples at once.
+inline float Positive(float x) { return 0.5f * (x + std::fabs(x)); }  // max(x, 0) without a branch
+
+inline float EdgeCorrection(float t, float inverseDt) {
+    float afterEdge = Positive(1.0f - t * inverseDt);           // within one step after the jump
+    float beforeEdge = Positive(1.0f - (1.0f - t) * inverseDt);  // within one step before it
+    return beforeEdge * beforeEdge - afterEdge * afterEdge;
 }
 
-inline float Advance(float& phase, float step) {
-    float now = phase;
-    phase += step;
-    if (phase >= 1.0f) phase -= 1.0f;
-    return now;
-}
+// For the non-negative phases here, the part after the point.
+inline float Fraction(float x) { return x - static_cast<float>(static_cast<int32_t>(x)); }
 
 // A parabola refined once: within 0.1 % of a sine, and cheap.
 inline float SineOf(float phase) {
@@ -46,48 +40,54 @@ struct OscillatorRun {
     float level = 1.0f;
 };
 
-// Works on local copies of the phase and the noise state: written through
-// their references, every sample would wait for a store and a reload.
-void AddOscillator(const OscillatorRun& run, float& phaseState, uint32_t& noiseState, float* out, int32_t from) {
-    float phase = phaseState;
+// Runs one periodic wave over the whole block. Each sample's phase comes
+// from the block's first one, not from the sample before, so no sample
+// waits for another. A note that starts inside the block is silenced before
+// its start by its envelope.
+template <typename Wave>
+void AddWave(const OscillatorRun& run, float& phaseState, float* out, Wave wave) {
+    const float phase = phaseState;
+    const float step = run.step;
+    const float level = run.level;
+    for (int32_t i = 0; i < kSynthBlock; ++i) out[i] += level * wave(Fraction(phase + static_cast<float>(i) * step));
+    phaseState = Fraction(phase + static_cast<float>(kSynthBlock) * step);
+}
+
+// White noise from a xorshift generator, seeded per note.
+void AddNoise(const OscillatorRun& run, uint32_t& noiseState, float* out) {
     uint32_t noise = noiseState;
-    const float dt = run.step;
-    const float inverseDt = 1.0f / dt;
+    for (int32_t i = 0; i < kSynthBlock; ++i) {
+        noise ^= noise << 13;
+        noise ^= noise >> 17;
+        noise ^= noise << 5;
+        out[i] += run.level * (static_cast<float>(noise) * (2.0f / 4294967296.0f) - 1.0f);
+    }
+    noiseState = noise;
+}
+
+void AddOscillator(const OscillatorRun& run, float& phase, uint32_t& noise, float* out) {
+    const float inverseDt = 1.0f / run.step;
+    const float width = run.pulseWidth;
     switch (run.wave) {
-        case kWaveSine:
-            for (int32_t i = from; i < kSynthBlock; ++i) out[i] += run.level * SineOf(Advance(phase, dt));
-            break;
+        case kWaveSine: AddWave(run, phase, out, [](float t) { return SineOf(t); }); break;
         case kWaveTriangle:
-            for (int32_t i = from; i < kSynthBlock; ++i) {
-                out[i] += run.level * (1.0f - 4.0f * std::fabs(Advance(phase, dt) - 0.5f));
-            }
+            AddWave(run, phase, out, [](float t) { return 1.0f - 4.0f * std::fabs(t - 0.5f); });
             break;
         case kWaveSaw:
-            for (int32_t i = from; i < kSynthBlock; ++i) {
-                float t = Advance(phase, dt);
-                out[i] += run.level * (2.0f * t - 1.0f - EdgeCorrection(t, dt, inverseDt));
-            }
+            AddWave(run, phase, out,
+                    [=](float t) { return 2.0f * t - 1.0f - EdgeCorrection(t, inverseDt); });
             break;
         case kWavePulse:
-            for (int32_t i = from; i < kSynthBlock; ++i) {
-                float t = Advance(phase, dt);
-                float fall = t + 1.0f - run.pulseWidth;
-                if (fall >= 1.0f) fall -= 1.0f;
-                float edge = EdgeCorrection(t, dt, inverseDt) - EdgeCorrection(fall, dt, inverseDt);
-                out[i] += run.level * ((t < run.pulseWidth ? 1.0f : -1.0f) + edge);
-            }
+            // Two saws a width apart, one taken from the other: +1 up to the
+            // width, -1 after it, and both edges band-limited.
+            AddWave(run, phase, out, [=](float t) {
+                float fall = Fraction(t + 1.0f - width);
+                float edges = EdgeCorrection(t, inverseDt) - EdgeCorrection(fall, inverseDt);
+                return 2.0f * (width - t + fall) - 1.0f + edges;
+            });
             break;
-        default:  // white noise from a xorshift generator seeded per note
-            for (int32_t i = from; i < kSynthBlock; ++i) {
-                noise ^= noise << 13;
-                noise ^= noise >> 17;
-                noise ^= noise << 5;
-                out[i] += run.level * (static_cast<float>(noise) * (2.0f / 4294967296.0f) - 1.0f);
-            }
-            break;
+        default: AddNoise(run, noise, out); break;
     }
-    phaseState = phase;
-    noiseState = noise;
 }
 
 float StepOf(float semitones, int32_t sampleRate) {
@@ -96,42 +96,80 @@ float StepOf(float semitones, int32_t sampleRate) {
 }
 
 // A topology-preserving state-variable filter, written as its two-by-two
-// state update so that each sample waits on one multiply and two adds only;
-// that recurrence is what the whole synthesizer's speed hangs on.
+// state update so that each sample waits on one multiply and two adds only.
+// The outputs are mixes of the states' midpoints (band and low pass) and the
+// input, so every kind of filter runs the same code.
 VoiceFilter FilterFor(const Instrument& sound, float cutoff, int32_t sampleRate) {
     float g = std::tan(kPi * cutoff / static_cast<float>(sampleRate));
     float k = 1.0f / (0.7071f + sound.resonance * 8.0f);
     float a1 = 1.0f / (1.0f + g * (g + k));
     float a2 = g * a1;
     float a3 = g * a2;
-    return {2.0f * a1 - 1.0f, -2.0f * a2, 2.0f * a2, 1.0f - 2.0f * a3, 2.0f * a2, 2.0f * a3, k};
-}
-
-// The states' midpoints are the band-pass (1) and low-pass (2) outputs.
-template <uint8_t kind>
-void Filter(const VoiceFilter& f, float& state1, float& state2, float* out, int32_t from) {
-    float s1 = state1;
-    float s2 = state2;
-    for (int32_t i = from; i < kSynthBlock; ++i) {
-        float x = out[i];
-        float next1 = (f.m11 * s1 + f.m12 * s2) + f.b1 * x;
-        float next2 = (f.m21 * s1 + f.m22 * s2) + f.b2 * x;
-        float band = 0.5f * (s1 + next1);
-        float low = 0.5f * (s2 + next2);
-        out[i] = kind == kFilterLowPass ? low : kind == kFilterBandPass ? band : x - f.k * band - low;
-        s1 = next1;
-        s2 = next2;
-    }
-    state1 = s1;
-    state2 = s2;
-}
-
-void RunFilter(SynthVoice& voice, const Instrument& sound, float* out) {
+    VoiceFilter filter{2.0f * a1 - 1.0f, -2.0f * a2, 2.0f * a2, 1.0f - 2.0f * a3, 2.0f * a2, 2.0f * a3};
     switch (sound.filter) {
-        case kFilterLowPass: Filter<kFilterLowPass>(voice.filter, voice.filterState1, voice.filterState2, out, voice.startOffset); break;
-        case kFilterBandPass: Filter<kFilterBandPass>(voice.filter, voice.filterState1, voice.filterState2, out, voice.startOffset); break;
-        default: Filter<kFilterHighPass>(voice.filter, voice.filterState1, voice.filterState2, out, voice.startOffset); break;
+        case kFilterLowPass: filter.low = 0.5f; break;
+        case kFilterBandPass: filter.band = 0.5f; break;
+        default:  // high pass: the input less the band and low parts
+            filter.low = -0.5f;
+            filter.band = -0.5f * k;
+            filter.direct = 1.0f;
+            break;
     }
+    return filter;
+}
+
+// One sample of one voice's filter.
+inline float FilterSample(const VoiceFilter& f, float& s1, float& s2, float x) {
+    float next1 = (f.m11 * s1 + f.m12 * s2) + f.b1 * x;
+    float next2 = (f.m21 * s1 + f.m22 * s2) + f.b2 * x;
+    float out = f.low * (s2 + next2) + f.band * (s1 + next1) + f.direct * x;
+    s1 = next1;
+    s2 = next2;
+    return out;
+}
+
+// Filters four voices side by side. Each voice's recurrence has to wait for
+// its previous sample, but the voices do not wait for each other, so the
+// processor works on all four at once; the filters are what the
+// synthesizer's speed hangs on. Four named lanes rather than an array keep
+// every state in a register.
+constexpr int32_t kFilterLanes = 4;
+
+struct FilterLane {
+    VoiceFilter filter;
+    float s1 = 0.0f;
+    float s2 = 0.0f;
+    float* data = nullptr;
+};
+
+FilterLane LaneOf(SynthVoice* const* voices, float* const* sources, int32_t count, int32_t lane, float* idle) {
+    if (lane >= count) return FilterLane{VoiceFilter{}, 0.0f, 0.0f, idle};
+    const SynthVoice& voice = *voices[lane];
+    return FilterLane{voice.filter, voice.filterState1, voice.filterState2, sources[lane]};
+}
+
+void KeepLane(const FilterLane& lane, SynthVoice* const* voices, int32_t count, int32_t index) {
+    if (index >= count) return;
+    voices[index]->filterState1 = lane.s1;
+    voices[index]->filterState2 = lane.s2;
+}
+
+void FilterGroup(SynthVoice* const* voices, float* const* sources, int32_t count) {
+    float idle[kSynthBlock] = {};
+    FilterLane a = LaneOf(voices, sources, count, 0, idle);
+    FilterLane b = LaneOf(voices, sources, count, 1, idle);
+    FilterLane c = LaneOf(voices, sources, count, 2, idle);
+    FilterLane d = LaneOf(voices, sources, count, 3, idle);
+    for (int32_t i = 0; i < kSynthBlock; ++i) {
+        a.data[i] = FilterSample(a.filter, a.s1, a.s2, a.data[i]);
+        b.data[i] = FilterSample(b.filter, b.s1, b.s2, b.data[i]);
+        c.data[i] = FilterSample(c.filter, c.s1, c.s2, c.data[i]);
+        d.data[i] = FilterSample(d.filter, d.s1, d.s2, d.data[i]);
+    }
+    KeepLane(a, voices, count, 0);
+    KeepLane(b, voices, count, 1);
+    KeepLane(c, voices, count, 2);
+    KeepLane(d, voices, count, 3);
 }
 
 float CutoffOf(const SynthVoice& voice, const Instrument& sound, int32_t sampleRate) {
@@ -182,24 +220,26 @@ void UpdatePitch(SynthVoice& voice, const Instrument& sound, const InstrumentSte
 }
 
 void Oscillate(SynthVoice& voice, const Instrument& sound, float* out) {
-    AddOscillator({sound.wave1, voice.step1, sound.pulseWidth, 1.0f}, voice.phase1, voice.noise, out,
-                  voice.startOffset);
+    AddOscillator({sound.wave1, voice.step1, sound.pulseWidth, 1.0f}, voice.phase1, voice.noise, out);
     if (sound.level2 > 0.0f) {
-        AddOscillator({sound.wave2, voice.step2, sound.pulseWidth, sound.level2}, voice.phase2, voice.noise, out,
-                      voice.startOffset);
+        AddOscillator({sound.wave2, voice.step2, sound.pulseWidth, sound.level2}, voice.phase2, voice.noise, out);
     }
 }
 
-void MixOut(const SynthVoice& voice, float gainFrom, float gainTo, const float* out, float* left, float* right,
+// The source is silent before a note's start, so the whole block can be
+// mixed in one even sweep, which the compiler can work on several samples
+// at a time.
+void MixOut(const SynthVoice& voice, float gainFrom, float gainTo, const float* source, float* left, float* right,
             float* echo) {
-    float gain = gainFrom;
-    float slope = (gainTo - gainFrom) / static_cast<float>(kSynthBlock - voice.startOffset);
-    for (int32_t i = voice.startOffset; i < kSynthBlock; ++i) {
-        float sample = out[i] * gain;
-        gain += slope;
-        left[i] += sample * voice.panLeft;
-        right[i] += sample * voice.panRight;
-        echo[i] += sample * voice.echoSend;
+    const float slope = (gainTo - gainFrom) / static_cast<float>(kSynthBlock);
+    const float panLeft = voice.panLeft;
+    const float panRight = voice.panRight;
+    const float echoSend = voice.echoSend;
+    for (int32_t i = 0; i < kSynthBlock; ++i) {
+        float sample = source[i] * (gainFrom + slope * static_cast<float>(i + 1));
+        left[i] += sample * panLeft;
+        right[i] += sample * panRight;
+        echo[i] += sample * echoSend;
     }
 }
 
@@ -221,19 +261,30 @@ InstrumentSteps StepsOf(const Instrument& sound, int32_t sampleRate) {
     return steps;
 }
 
-void RenderVoice(SynthVoice& voice, const Instrument& sound, const InstrumentSteps& steps, int32_t sampleRate,
-                 float* left, float* right, float* echo) {
-    float out[kSynthBlock] = {};
+void SourceVoice(SynthVoice& voice, const Instrument& sound, const InstrumentSteps& steps, int32_t sampleRate,
+                 float* source) {
+    std::fill(source, source + kSynthBlock, 0.0f);
     if (sound.filter != kFilterOff) UpdateFilter(voice, sound, sampleRate);
     UpdatePitch(voice, sound, steps, sampleRate);
-    Oscillate(voice, sound, out);
-    if (sound.filter != kFilterOff) RunFilter(voice, sound, out);
+    Oscillate(voice, sound, source);
+    // Before the note begins its filter hears silence, as it would have.
+    std::fill(source, source + voice.startOffset, 0.0f);
     voice.filterSweep *= steps.filterSweepFactor;
     voice.pitchSweep *= steps.pitchSweepFactor;
+}
+
+void FilterVoices(SynthVoice* const* voices, float* const* sources, int32_t count) {
+    for (int32_t first = 0; first < count; first += kFilterLanes) {
+        FilterGroup(voices + first, sources + first, std::min(kFilterLanes, count - first));
+    }
+}
+
+void FinishVoice(SynthVoice& voice, const Instrument& sound, const InstrumentSteps& steps, const float* source,
+                 float* left, float* right, float* echo) {
     float levelFrom = voice.level;
     bool sounding = AdvanceEnvelope(voice, sound, steps);
     float loudness = voice.velocity * sound.gain;
-    MixOut(voice, levelFrom * loudness, sounding ? voice.level * loudness : 0.0f, out, left, right, echo);
+    MixOut(voice, levelFrom * loudness, sounding ? voice.level * loudness : 0.0f, source, left, right, echo);
     voice.startOffset = 0;
     voice.active = sounding;
 }
