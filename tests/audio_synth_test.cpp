@@ -81,9 +81,9 @@ TEST(Synth, WholeTuneIsDeterministicNeverSilentForTenSecondsAndNeverClips) {
     ASSERT_EQ(first.frames, 11007360);
     ASSERT_EQ(first.secondPower.size(), 249u);
 
-    EXPECT_LE(first.peak, kSynthCeiling);       // -1 dBFS at most
-    EXPECT_GT(first.peak, 0.5f);                 // and not timid either
-    EXPECT_EQ(first.voicesStolen, 0u);           // no note is ever cut off, which would click
+    EXPECT_LE(first.peak, kSynthCeiling);               // -1 dBFS at most
+    EXPECT_GT(first.peak, 0.5f);                        // and not timid either
+    EXPECT_EQ(first.voicesStolen, 0u);                  // no note is ever cut off, which would click
     const double quiet = std::pow(10.0, -40.0 / 10.0);  // -40 dBFS
     for (std::size_t start = 0; start + 10 <= first.secondPower.size(); ++start) {
         double power = 0.0;
@@ -113,7 +113,7 @@ TEST(Synth, TuneEndsInSilenceAndStaysSilent) {
     SynthRender(synth, buffer.data(), 4800);  // the last 100 ms
     float tail = 0.0f;
     for (std::size_t i = 0; i < 9600; ++i) tail = std::max(tail, std::fabs(buffer[i]));
-    EXPECT_LT(tail, 0.01f);                                   // under -40 dBFS
+    EXPECT_LT(tail, 0.01f);  // under -40 dBFS
     EXPECT_LT(std::fabs(buffer[9598]) + std::fabs(buffer[9599]), 1e-6f);
     SynthRender(synth, buffer.data(), 48000);
     for (float sample : buffer) ASSERT_EQ(sample, 0.0f);

@@ -53,9 +53,7 @@ std::string WavHeader(int32_t rate, int32_t channels, uint32_t dataBytes) {
     return header;
 }
 
-int16_t ToSample(float value) {
-    return static_cast<int16_t>(std::lround(std::clamp(value, -1.0f, 1.0f) * 32767.0f));
-}
+int16_t ToSample(float value) { return static_cast<int16_t>(std::lround(std::clamp(value, -1.0f, 1.0f) * 32767.0f)); }
 
 struct Loudness {
     double peak = 0.0;
@@ -104,11 +102,12 @@ bool RenderTune(const std::string& folder, const std::vector<unsigned char>& tun
         out.write(reinterpret_cast<const char*>(pcm.data()), static_cast<std::streamsize>(take * 4));
         done += static_cast<int64_t>(take);
     }
-    std::printf("tune.wav: %.3f s, peak %.2f dBFS, loudness %.1f dBFS, quietest 10 s %.1f dBFS, "
-                "%u notes, at most %d voices, %u cut off\n",
-                static_cast<double>(frames) / kRate, 20.0 * std::log10(loudness.peak),
-                Decibels(loudness.sumSquares / static_cast<double>(loudness.samples)),
-                Decibels(loudness.quietestWindow), synth.notesStarted, synth.mostVoices, synth.voicesStolen);
+    std::printf(
+        "tune.wav: %.3f s, peak %.2f dBFS, loudness %.1f dBFS, quietest 10 s %.1f dBFS, "
+        "%u notes, at most %d voices, %u cut off\n",
+        static_cast<double>(frames) / kRate, 20.0 * std::log10(loudness.peak),
+        Decibels(loudness.sumSquares / static_cast<double>(loudness.samples)), Decibels(loudness.quietestWindow),
+        synth.notesStarted, synth.mostVoices, synth.voicesStolen);
     return static_cast<bool>(out);
 }
 

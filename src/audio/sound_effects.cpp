@@ -11,9 +11,7 @@ constexpr int32_t kSoundCount = 4;
 // The game-over sound is played an octave up, at twice its recorded rate.
 constexpr int32_t kGameOverRate = 32000;
 
-bool MayPlay() {
-    return game.optionSoundFx != 0 && game.flow.fadePulse.running == 0 && WindowHasFocus();
-}
+bool MayPlay() { return game.optionSoundFx != 0 && game.flow.fadePulse.running == 0 && WindowHasFocus(); }
 
 }  // namespace
 

@@ -95,7 +95,6 @@ bool GrowExtraVoices() {
     return true;
 }
 
-
 }  // namespace
 
 bool OpenSoundOutput() {

@@ -21,10 +21,10 @@ constexpr float kStopFadeSeconds = 0.008f;
 struct MusicPlayer {
     Synth synth;
     int channels = 2;
-    bool playing = false;            // main thread's view
+    bool playing = false;  // main thread's view
     std::atomic<bool> stopping{false};
     std::atomic<int64_t> position{0};
-    float stopGain = 1.0f;           // audio thread only
+    float stopGain = 1.0f;  // audio thread only
     float stopStep = 0.0f;
     float scratch[kScratchFrames * 2] = {};
 };

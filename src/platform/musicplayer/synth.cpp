@@ -161,8 +161,8 @@ void RenderVoices(Synth& synth, float* left, float* right, float* send) {
     for (int32_t n = 0; n < kSynthVoices; ++n) {
         SynthVoice& voice = synth.voices[static_cast<size_t>(n)];
         if (!voice.active) continue;
-        FinishVoice(voice, InstrumentOf(synth, voice), VoiceSteps(synth, voice), synth.sources[static_cast<size_t>(n)].data(),
-                    left, right, send);
+        FinishVoice(voice, InstrumentOf(synth, voice), VoiceSteps(synth, voice),
+                    synth.sources[static_cast<size_t>(n)].data(), left, right, send);
     }
     synth.mostVoices = std::max(synth.mostVoices, sounding);
 }

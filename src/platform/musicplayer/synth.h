@@ -45,9 +45,9 @@ struct SynthVoice {
     float panLeft = 0.0f;
     float panRight = 0.0f;
     float echoSend = 0.0f;
-    float level = 0.0f;          // amplitude envelope
-    float filterSweep = 0.0f;    // fades 1 -> 0
-    float pitchSweep = 0.0f;     // fades 1 -> 0
+    float level = 0.0f;        // amplitude envelope
+    float filterSweep = 0.0f;  // fades 1 -> 0
+    float pitchSweep = 0.0f;   // fades 1 -> 0
     float vibratoPhase = 0.0f;
     float phase1 = 0.0f;
     float phase2 = 0.0f;
@@ -64,9 +64,9 @@ struct SynthVoice {
 };
 
 struct TrackCursor {
-    uint32_t next = 0;       // index of the next event
-    uint64_t nextTick = 0;   // when it begins
-    int64_t nextFrame = 0;   // the same at the synthesizer's rate
+    uint32_t next = 0;      // index of the next event
+    uint64_t nextTick = 0;  // when it begins
+    int64_t nextFrame = 0;  // the same at the synthesizer's rate
 };
 
 struct Synth {
@@ -89,7 +89,7 @@ struct Synth {
     float echoLowLeft = 0.0f;
     float echoLowRight = 0.0f;
     std::array<std::array<float, kSynthBlock>, kSynthVoices> sources{};  // each voice's block before its envelope
-    std::array<float, kSynthBlock * 2> block{};  // the last block, interleaved
+    std::array<float, kSynthBlock * 2> block{};                          // the last block, interleaved
     int32_t blockUsed = kSynthBlock;
 };
 

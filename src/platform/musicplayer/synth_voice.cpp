@@ -11,14 +11,14 @@ constexpr float kPi = 3.14159265f;
 constexpr float kSilent = 1.0e-3f;
 constexpr float kHighestStep = 0.45f;  // oscillators stay below the Nyquist rate
 
-// Band-limits the jump of a saw or pulse edge (polynomial BLEP), which keeps
-// high notes free of the harsh aliasing of plain waveforms. Written without
-// branches, like the waves below, so that the compiler can work on several
-// samples at once.
-inline float Positive(float x) { return 0.5f * (x + std::fabs(x)); }  // max(x, 0) without a branch
+// The oscillators below are written without branches, so that the compiler
+// can work on several samples at once.
+inline float Positive(float x) { return 0.5f * (x + std::fabs(x)); }  // max(x, 0)
 
+// Band-limits the jump of a saw or pulse edge (polynomial BLEP), which keeps
+// high notes free of the harsh aliasing of plain waveforms.
 inline float EdgeCorrection(float t, float inverseDt) {
-    float afterEdge = Positive(1.0f - t * inverseDt);           // within one step after the jump
+    float afterEdge = Positive(1.0f - t * inverseDt);            // within one step after the jump
     float beforeEdge = Positive(1.0f - (1.0f - t) * inverseDt);  // within one step before it
     return beforeEdge * beforeEdge - afterEdge * afterEdge;
 }
@@ -42,8 +42,7 @@ struct OscillatorRun {
 
 // Runs one periodic wave over the whole block. Each sample's phase comes
 // from the block's first one, not from the sample before, so no sample
-// waits for another. A note that starts inside the block is silenced before
-// its start by its envelope.
+// waits for another.
 template <typename Wave>
 void AddWave(const OscillatorRun& run, float& phaseState, float* out, Wave wave) {
     const float phase = phaseState;
@@ -70,12 +69,9 @@ void AddOscillator(const OscillatorRun& run, float& phase, uint32_t& noise, floa
     const float width = run.pulseWidth;
     switch (run.wave) {
         case kWaveSine: AddWave(run, phase, out, [](float t) { return SineOf(t); }); break;
-        case kWaveTriangle:
-            AddWave(run, phase, out, [](float t) { return 1.0f - 4.0f * std::fabs(t - 0.5f); });
-            break;
+        case kWaveTriangle: AddWave(run, phase, out, [](float t) { return 1.0f - 4.0f * std::fabs(t - 0.5f); }); break;
         case kWaveSaw:
-            AddWave(run, phase, out,
-                    [=](float t) { return 2.0f * t - 1.0f - EdgeCorrection(t, inverseDt); });
+            AddWave(run, phase, out, [=](float t) { return 2.0f * t - 1.0f - EdgeCorrection(t, inverseDt); });
             break;
         case kWavePulse:
             // Two saws a width apart, one taken from the other: +1 up to the
@@ -180,9 +176,8 @@ float CutoffOf(const SynthVoice& voice, const Instrument& sound, int32_t sampleR
 // Sweeps fade exponentially; once they are this small they stop moving.
 constexpr float kSettled = 0.001f;
 
-void UpdateFilter(SynthVoice& voice, const Instrument& sound, int32_t sampleRate) {
+void UpdateFilter(SynthVoice& voice, const Instrument& sound, int32_t sampleRate, bool firstBlock) {
     bool sweeping = std::fabs(sound.filterSweepOctaves * voice.filterSweep) > kSettled;
-    bool firstBlock = voice.step1 == 0.0f;
     if (sweeping || firstBlock) voice.filter = FilterFor(sound, CutoffOf(voice, sound, sampleRate), sampleRate);
 }
 
@@ -199,9 +194,7 @@ bool AdvanceEnvelope(SynthVoice& voice, const Instrument& sound, const Instrumen
         case kStageDecay:
             voice.level = sound.sustain + (voice.level - sound.sustain) * steps.decayFactor;
             return voice.level >= kSilent;
-        default:
-            voice.level *= steps.releaseFactor;
-            return voice.level >= kSilent;
+        default: voice.level *= steps.releaseFactor; return voice.level >= kSilent;
     }
 }
 
@@ -212,9 +205,10 @@ float PitchOf(SynthVoice& voice, const Instrument& sound, const InstrumentSteps&
     return voice.pitch + sound.pitchSweepSemitones * voice.pitchSweep + vibrato;
 }
 
-void UpdatePitch(SynthVoice& voice, const Instrument& sound, const InstrumentSteps& steps, int32_t sampleRate) {
+void UpdatePitch(SynthVoice& voice, const Instrument& sound, const InstrumentSteps& steps, int32_t sampleRate,
+                 bool firstBlock) {
     bool moving = sound.vibratoSemitones > 0.0f || std::fabs(sound.pitchSweepSemitones * voice.pitchSweep) > kSettled;
-    if (!moving && voice.step1 != 0.0f) return;
+    if (!moving && !firstBlock) return;
     voice.step1 = StepOf(PitchOf(voice, sound, steps), sampleRate);
     voice.step2 = std::min(voice.step1 * steps.ratio2, kHighestStep);
 }
@@ -264,8 +258,9 @@ InstrumentSteps StepsOf(const Instrument& sound, int32_t sampleRate) {
 void SourceVoice(SynthVoice& voice, const Instrument& sound, const InstrumentSteps& steps, int32_t sampleRate,
                  float* source) {
     std::fill(source, source + kSynthBlock, 0.0f);
-    if (sound.filter != kFilterOff) UpdateFilter(voice, sound, sampleRate);
-    UpdatePitch(voice, sound, steps, sampleRate);
+    bool firstBlock = voice.step1 == 0.0f;  // no phase step worked out yet
+    if (sound.filter != kFilterOff) UpdateFilter(voice, sound, sampleRate, firstBlock);
+    UpdatePitch(voice, sound, steps, sampleRate, firstBlock);
     Oscillate(voice, sound, source);
     // Before the note begins its filter hears silence, as it would have.
     std::fill(source, source + voice.startOffset, 0.0f);
