@@ -17,12 +17,24 @@
 //    18  u8  echo level, /256
 //    19  u8  reserved (0)
 //    20  u32 total image size in bytes
-//   instruments, 32 bytes each (see ReadInstrument for the fields)
+//   instruments, 32 bytes each:
+//     0  u8  first oscillator's wave     1  u8  second oscillator's wave
+//     2  u8  second oscillator's level /255
+//     3  i8  its interval in semitones   4  i8  and in cents
+//     5  u8  pulse width /256            6  u16 attack, ms
+//     8  u16 decay, ms                  10  u8  sustain level /255
+//    11  u8  filter kind                12  u16 release, ms
+//    14  u16 cutoff, Hz (20..20000 when filtered)
+//    16  u8  resonance /255             17  i8  filter sweep, 1/8 octaves
+//    18  u16 filter sweep time, ms      20  i8  pitch sweep, semitones
+//    21  u8  key tracking /255          22  u16 pitch sweep time, ms
+//    24  u8  vibrato depth, cents       25  u8  vibrato rate, 1/10 Hz
+//    26  u16 gain /1024                 28  4 reserved bytes (0)
 //   tracks, 8 bytes each: u8 instrument, u8 volume /255, i8 pan -127..127,
 //     u8 echo send /255, u32 event count
 //   events of every track in track order, 6 bytes each: u16 ticks since the
-//     previous event of the track began, u8 note (MIDI numbering), u8
-//     velocity 1..127, u16 length in ticks (>= 1)
+//     previous event of the track began (the first: since the tune's start),
+//     u8 note (MIDI numbering), u8 velocity 1..127, u16 length in ticks (>= 1)
 #pragma once
 
 #include <array>
