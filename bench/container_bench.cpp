@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "mixed_bytes.h"
 #include "scores/container_stream.h"
 #include "scores/settings_payload.h"
 
@@ -13,33 +14,16 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Runs of noise, of one byte and of copies from far back, from a fixed seed.
-Bytes MixedInput(size_t size) {
-    std::mt19937 random(1234);
-    Bytes bytes;
-    while (bytes.size() < size) {
-        const uint32_t kind = random() % 3;
-        const size_t run = 1 + random() % 300;
-        if (kind == 0 || bytes.size() < 1000) {
-            for (size_t index = 0; index < run; ++index) bytes.push_back(static_cast<uint8_t>(random()));
-        } else if (kind == 1) {
-            bytes.insert(bytes.end(), run, static_cast<uint8_t>(random()));
-        } else {
-            const size_t from = random() % (bytes.size() - 1);
-            for (size_t index = 0; index < run; ++index) bytes.push_back(bytes[from + index]);
-        }
-    }
-    bytes.resize(size);
-    return bytes;
-}
-
 const Bytes& SettingsInput() {
     static const Bytes input = SettingsPayloadBytes(DefaultSettingsContent());
     return input;
 }
 
 const Bytes& MixedMiB() {
-    static const Bytes input = MixedInput(size_t{1} << 20);
+    static const Bytes input = [] {
+        std::mt19937 random(1234);
+        return MixedBytes(random, size_t{1} << 20);
+    }();
     return input;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "headless_game.h"
+#include "mixed_bytes.h"
 #include "platform/test_control.h"
 #include "scores/byte_order.h"
 #include "scores/container_file.h"
@@ -34,27 +35,6 @@ Bytes MakeContainer(uint32_t statedSize, const Bytes& stream) {
 Bytes RandomBytes(std::mt19937& random, size_t size, uint32_t alphabet) {
     Bytes bytes(size);
     for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random() % alphabet);
-    return bytes;
-}
-
-// Text-like runs, repeats from far back and noise, so that literals, short
-// and long matches and offsets beyond 64 KiB all occur.
-Bytes MixedBytes(std::mt19937& random, size_t size) {
-    Bytes bytes;
-    while (bytes.size() < size) {
-        const uint32_t kind = random() % 3;
-        const size_t run = 1 + random() % 300;
-        if (kind == 0 || bytes.size() < 1000) {
-            Bytes noise = RandomBytes(random, run, 256);
-            bytes.insert(bytes.end(), noise.begin(), noise.end());
-        } else if (kind == 1) {
-            bytes.insert(bytes.end(), run, static_cast<uint8_t>(random()));
-        } else {
-            const size_t from = random() % (bytes.size() - 1);
-            for (size_t index = 0; index < run; ++index) bytes.push_back(bytes[from + index]);
-        }
-    }
-    bytes.resize(size);
     return bytes;
 }
 
