@@ -166,7 +166,8 @@ TEST_F(AnimatedValues, HitTestIncludesBothEdges) {
         int32_t y;
         int32_t expected;
     };
-    for (const Case& c : std::vector<Case>{{100, 50, 1}, {120, 60, 1}, {121, 60, 0}, {99, 55, 0}, {110, 61, 0}, {-1, -1, 0}}) {
+    for (const Case& c :
+         std::vector<Case>{{100, 50, 1}, {120, 60, 1}, {121, 60, 0}, {99, 55, 0}, {110, 61, 0}, {-1, -1, 0}}) {
         game.mouseX = c.x;
         game.mouseY = c.y;
         EXPECT_EQ(HitTest(100, 20, 50, 10), c.expected) << c.x << "," << c.y;

@@ -40,8 +40,8 @@ TEST(GlyphIndex, IsTheSignedByteMinus32) {
         int32_t glyph;
     };
     const Case cases[] = {
-        {' ', 0},     {'!', 1},     {'0', 16},    {'<', 28},   {'>', 30},     {'@', 32},   {'A', 33},
-        {'a', 65},    {'z', 90},    {'\x7f', 95}, {'\x1f', -1}, {'\0', -32},  {'\x80', -160}, {'\xff', -33},
+        {' ', 0},  {'!', 1},  {'0', 16},    {'<', 28},    {'>', 30},   {'@', 32},      {'A', 33},
+        {'a', 65}, {'z', 90}, {'\x7f', 95}, {'\x1f', -1}, {'\0', -32}, {'\x80', -160}, {'\xff', -33},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GlyphIndex(c.character), c.glyph) << static_cast<int>(static_cast<unsigned char>(c.character));

@@ -19,7 +19,9 @@ using Pictures = HeadlessGame;
 
 constexpr int32_t kBlack = 0;
 
-bool IsGrey(int32_t colour) { return ColourRed(colour) == ColourGreen(colour) && ColourGreen(colour) == ColourBlue(colour); }
+bool IsGrey(int32_t colour) {
+    return ColourRed(colour) == ColourGreen(colour) && ColourGreen(colour) == ColourBlue(colour);
+}
 
 std::vector<int32_t> ImagePixels(int32_t n) {
     std::vector<int32_t> pixels;
@@ -37,7 +39,8 @@ TEST_F(Pictures, EveryEmbeddedPictureDecodesAtItsSizeInGreys) {
         int32_t height;
     };
     std::vector<Case> cases = {
-        {"font", FontPicture(), 793, 91},   {"background", BackgroundPicture(), 128, 128},
+        {"font", FontPicture(), 793, 91},
+        {"background", BackgroundPicture(), 128, 128},
         {"logo", LogoPicture(), 441, 125},
     };
     for (int32_t i = 1; i <= 5; ++i) cases.push_back({"menu" + std::to_string(i), MenuPicture(i), 181, 51});

@@ -1,7 +1,7 @@
 #include "headless_game.h"
 
-#include <cstdlib>
 #include <unistd.h>
+#include <cstdlib>
 
 #include "platform/platform.h"
 

@@ -24,8 +24,8 @@ TEST_F(MainLoop, StartUpSetsTheDefaultsAndOpensOnTheTitle) {
     EXPECT_EQ(game.board.gridMax, 6);
     EXPECT_EQ(game.board.patternSize, 3);
     EXPECT_EQ(game.screen.title, 1);
-    EXPECT_EQ(game.screen.play + game.screen.settings + game.screen.scores + game.screen.info +
-                  game.screen.nameEntry + game.screen.onlineSubmit,
+    EXPECT_EQ(game.screen.play + game.screen.settings + game.screen.scores + game.screen.info + game.screen.nameEntry +
+                  game.screen.onlineSubmit,
               0);
     EXPECT_EQ(game.gameModeCaptions[2], "120 Seconds");
     EXPECT_EQ(game.gameModeCaptions[5], "120 Wired");
@@ -47,8 +47,8 @@ struct ToggleCase {
 
 TEST_F(MainLoop, LetterShortcutsToggleTheirOptionInEitherCase) {
     const std::vector<ToggleCase> cases{
-        {'b', &Game::optionBackground}, {'B', &Game::optionBackground}, {'s', &Game::optionSoundFx},
-        {'S', &Game::optionSoundFx},    {'r', &Game::optionRasterlines}, {'R', &Game::optionRasterlines},
+        {'b', &Game::optionBackground},  {'B', &Game::optionBackground},  {'s', &Game::optionSoundFx},
+        {'S', &Game::optionSoundFx},     {'r', &Game::optionRasterlines}, {'R', &Game::optionRasterlines},
         {'i', &Game::optionChapterinfo}, {'I', &Game::optionChapterinfo},
     };
     for (const ToggleCase& c : cases) {

@@ -89,8 +89,10 @@ void DrawBoard(int32_t stoneSet) {
     SeedRandom(static_cast<uint32_t>(77 + stoneSet));
     OutlineBox(kOriginX, kOriginY, kCells * 16, kCells * 16, PackColour(0x33, 0x33, 0x33));
     for (int32_t i = 1; i < kCells; ++i) {
-        DrawLine(kOriginX, kOriginY + i * 16, kOriginX + kCells * 16 - 1, kOriginY + i * 16, PackColour(0x33, 0x33, 0x33));
-        DrawLine(kOriginX + i * 16, kOriginY, kOriginX + i * 16, kOriginY + kCells * 16 - 1, PackColour(0x33, 0x33, 0x33));
+        DrawLine(kOriginX, kOriginY + i * 16, kOriginX + kCells * 16 - 1, kOriginY + i * 16,
+                 PackColour(0x33, 0x33, 0x33));
+        DrawLine(kOriginX + i * 16, kOriginY, kOriginX + i * 16, kOriginY + kCells * 16 - 1,
+                 PackColour(0x33, 0x33, 0x33));
     }
     for (int32_t q = 0; q < kCells; ++q) {
         for (int32_t p = 0; p < kCells; ++p) {
@@ -275,9 +277,10 @@ int main(int argc, char** argv) {
     CaptureFrames(true);
     AdvanceBackground(300);
     const std::vector<Page> pages = {
-        {"title", DrawTitle},       {"settings", DrawSettings},   {"info0", DrawInfoPages},
-        {"info1", DrawShortcutPage}, {"scores", DrawScores},       {"name_entry", DrawNameEntry},
-        {"fonts", DrawFontPage},     {"background", DrawBackgroundOnly},
+        {"title", DrawTitle},     {"settings", DrawSettings},
+        {"info0", DrawInfoPages}, {"info1", DrawShortcutPage},
+        {"scores", DrawScores},   {"name_entry", DrawNameEntry},
+        {"fonts", DrawFontPage},  {"background", DrawBackgroundOnly},
     };
     for (const Page& page : pages) RenderPage(page.name, page.draw, true);
     RenderPage("fonts_on_black", DrawFontPage, false);

@@ -61,9 +61,13 @@ inline PictureBytes MenuPicture(int32_t item) {
 // The stone pictures in set order. The list ends at the first empty entry,
 // so a further set only needs a picture added here.
 inline std::array<PictureBytes, 9> StonePictures() {
-    return {PictureBytes{asset_stone0_bmp, asset_stone0_bmp_size}, PictureBytes{asset_stone1_bmp, asset_stone1_bmp_size},
-            PictureBytes{asset_stone2_bmp, asset_stone2_bmp_size}, PictureBytes{asset_stone3_bmp, asset_stone3_bmp_size},
-            PictureBytes{asset_stone4_bmp, asset_stone4_bmp_size}, PictureBytes{asset_stone5_bmp, asset_stone5_bmp_size},
-            PictureBytes{asset_stone6_bmp, asset_stone6_bmp_size}, PictureBytes{asset_stone7_bmp, asset_stone7_bmp_size},
+    return {PictureBytes{asset_stone0_bmp, asset_stone0_bmp_size},
+            PictureBytes{asset_stone1_bmp, asset_stone1_bmp_size},
+            PictureBytes{asset_stone2_bmp, asset_stone2_bmp_size},
+            PictureBytes{asset_stone3_bmp, asset_stone3_bmp_size},
+            PictureBytes{asset_stone4_bmp, asset_stone4_bmp_size},
+            PictureBytes{asset_stone5_bmp, asset_stone5_bmp_size},
+            PictureBytes{asset_stone6_bmp, asset_stone6_bmp_size},
+            PictureBytes{asset_stone7_bmp, asset_stone7_bmp_size},
             PictureBytes{}};
 }

@@ -129,7 +129,8 @@ PixelPicture ResamplePicture(const PixelPicture& from, int32_t width, int32_t he
     for (int channel = 0; channel < 3; ++channel) {
         for (int32_t y = 0; y < from.height; ++y) {
             std::vector<float> line(static_cast<size_t>(from.width));
-            for (int32_t x = 0; x < from.width; ++x) line[static_cast<size_t>(x)] = ChannelOf(PicturePixel(from, x, y), channel);
+            for (int32_t x = 0; x < from.width; ++x)
+                line[static_cast<size_t>(x)] = ChannelOf(PicturePixel(from, x, y), channel);
             std::vector<float> resized = ResampleLine(line, width);
             std::copy(resized.begin(), resized.end(), channels[channel].begin() + static_cast<ptrdiff_t>(y) * width);
         }
@@ -138,7 +139,8 @@ PixelPicture ResamplePicture(const PixelPicture& from, int32_t width, int32_t he
     for (int channel = 0; channel < 3; ++channel) {
         for (int32_t x = 0; x < width; ++x) {
             std::vector<float> column(static_cast<size_t>(from.height));
-            for (int32_t y = 0; y < from.height; ++y) column[static_cast<size_t>(y)] = channels[channel][static_cast<size_t>(y) * width + x];
+            for (int32_t y = 0; y < from.height; ++y)
+                column[static_cast<size_t>(y)] = channels[channel][static_cast<size_t>(y) * width + x];
             std::vector<float> resized = ResampleLine(column, height);
             for (int32_t y = 0; y < height; ++y) {
                 auto level = static_cast<uint32_t>(std::clamp(std::lround(resized[static_cast<size_t>(y)]), 0L, 255L));

@@ -83,8 +83,7 @@ int32_t TranslateEvent(const SDL_Event& event) {
         }
         case SDL_KEYUP: return kEventKeyUp;
         case SDL_MOUSEMOTION: return kEventMouseMove;
-        case SDL_MOUSEBUTTONDOWN:
-            return event.button.button == SDL_BUTTON_LEFT ? kEventLeftButton : kEventRightButton;
+        case SDL_MOUSEBUTTONDOWN: return event.button.button == SDL_BUTTON_LEFT ? kEventLeftButton : kEventRightButton;
         case SDL_MOUSEBUTTONUP:
             return event.button.button == SDL_BUTTON_LEFT ? kEventLeftButtonUp : kEventRightButtonUp;
         case SDL_MOUSEWHEEL: return kEventWheel;

@@ -42,6 +42,5 @@ void CaptureFrames(bool on);
 // The last presented frame as packed colours (R + 256 G + 65536 B), row by row.
 std::vector<uint32_t> ReadFramePixels(int32_t& width, int32_t& height);
 // Writes pixels as a PNG file for a person to look at. Returns false on failure.
-bool SavePixelsAsPng(const std::string& path, const std::vector<uint32_t>& pixels, int32_t width,
-                     int32_t height);
+bool SavePixelsAsPng(const std::string& path, const std::vector<uint32_t>& pixels, int32_t width, int32_t height);
 bool SaveFrameAsPng(const std::string& path);
