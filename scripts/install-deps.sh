@@ -6,12 +6,11 @@ set -euo pipefail
 
 run_packages=(
   cmake ninja-build g++ pkg-config
-  libsdl2-dev libsdl2-mixer-dev libcurl4-openssl-dev
+  libsdl2-dev libsdl2-mixer-dev
 )
 test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
-  python3 python3-pyftpdlib
 )
 
 wanted=("${run_packages[@]}")
