@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/composition.h"
+#include "app/homepage.h"
 #include "app/shortcuts.h"
 #include "headless_game.h"
 #include "platform/platform.h"
@@ -108,7 +109,7 @@ TEST_F(MainLoop, SpaceAndForeignCharactersDoNothing) {
 
 TEST_F(MainLoop, HomepageKeyOpensTheMakersPage) {
     Type('h');
-    EXPECT_EQ(LastOpenedWebAddress().rfind("https://", 0), 0u);
+    EXPECT_EQ(LastOpenedWebAddress(), kHomepageAddress);
 }
 
 TEST_F(MainLoop, EscAndSemicolonEndTheLoopAfterTheirPass) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/game_state.h"
+#include "app/homepage.h"
 #include "app/main_loop.h"
 #include "gfx/background.h"
 #include "gfx/fonts.h"
@@ -121,7 +122,7 @@ void DrawInfoPages() {
     DrawBigText(-1, b + 100, "The Quorel Team", 255);
     DrawSmallText(-1, b + 128, "made with SDL and DejaVu fonts", 255);
     DrawSmallText(-1, b + 180, "homepage", 255);
-    DrawBigText(-1, b + 202, "quorel.example.org", 255);
+    DrawBigText(-1, b + 202, kHomepageHost, 255);
     DrawBigText(-1, b + 268, " Have Fun!", 255);
     DrawMenuLabel();
 }

@@ -1,6 +1,7 @@
 #include "app/shortcuts.h"
 
 #include "app/game_state.h"
+#include "app/homepage.h"
 #include "app/screen_flow.h"
 #include "audio/music.h"
 #include "gfx/animated.h"
@@ -9,8 +10,6 @@
 #include "scores/settings_file.h"
 
 namespace {
-
-constexpr const char* kHomepage = "https://quorel.example.com/";
 
 void Toggle(uint8_t& option) { option = option != 0 ? 0 : 1; }
 
@@ -44,7 +43,7 @@ void RunShortcut(int32_t code) {
         case 27: game.pendingEvent = kEventClose; break;
         case 'B': Toggle(game.optionBackground); break;
         case 'G': NextGameMode(); break;
-        case 'H': OpenWebAddress(kHomepage); break;
+        case 'H': OpenWebAddress(kHomepageAddress); break;
         case 'I': Toggle(game.optionChapterinfo); break;
         case 'M': ToggleMusic(); break;
         case 'O': ExportScoreText(); break;
