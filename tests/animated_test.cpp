@@ -32,13 +32,7 @@ protected:
 
 PulseValue Pulse(int32_t value, int32_t step, int32_t interval, int32_t minimum, int32_t maximum, bool bounce) {
     PulseValue pulse;
-    pulse.running = 1;
-    pulse.value = value;
-    pulse.step = step;
-    pulse.interval = interval;
-    pulse.minimum = minimum;
-    pulse.maximum = maximum;
-    pulse.bounce = bounce ? 1 : 0;
+    PresetPulse(pulse, value, step, interval, minimum, maximum, bounce);
     return pulse;
 }
 

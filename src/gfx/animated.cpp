@@ -85,19 +85,18 @@ int32_t ClampInt(int32_t value, int32_t low, int32_t high) {
 
 int32_t RoundToNearest(double value) { return static_cast<int32_t>(std::nearbyint(value)); }
 
-namespace {
-void PresetBouncingPulse(PulseValue& pulse, int32_t step, int32_t interval) {
+void PresetPulse(PulseValue& pulse, int32_t value, int32_t step, int32_t interval, int32_t minimum, int32_t maximum,
+                 bool bounce) {
     pulse.running = 1;
-    pulse.value = 255;
+    pulse.value = value;
     pulse.step = step;
     pulse.interval = interval;
     pulse.lastStep = 0;
-    pulse.minimum = 128;
-    pulse.maximum = 255;
-    pulse.bounce = 1;
+    pulse.minimum = minimum;
+    pulse.maximum = maximum;
+    pulse.bounce = bounce ? 1 : 0;
 }
-}  // namespace
 
-void PresetBlinkPulse() { PresetBouncingPulse(game.gfx.blinkPulse, 8, 4); }
+void PresetBlinkPulse() { PresetPulse(game.gfx.blinkPulse, 255, 8, 4, 128, 255, true); }
 
-void PresetHighlightPulse() { PresetBouncingPulse(game.gfx.highlightPulse, 6, 8); }
+void PresetHighlightPulse() { PresetPulse(game.gfx.highlightPulse, 255, 6, 8, 128, 255, true); }

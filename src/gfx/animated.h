@@ -43,5 +43,9 @@ int32_t ClampInt(int32_t value, int32_t low, int32_t high);
 // of every float drawing position and colour level.
 int32_t RoundToNearest(double value);
 
+// Starts a pulse afresh at `value`. Its last step is 0, so the first call
+// after a preset steps at once.
+void PresetPulse(PulseValue& pulse, int32_t value, int32_t step, int32_t interval, int32_t minimum, int32_t maximum,
+                 bool bounce);
 void PresetBlinkPulse();
 void PresetHighlightPulse();

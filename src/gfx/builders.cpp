@@ -45,17 +45,6 @@ void BuildTurnedCopy(int32_t n, int32_t layer1) {
     CreateTexturedSprite(n, n);
 }
 
-void PresetBackgroundPulse(PulseValue& pulse) {
-    pulse.value = 144;
-    pulse.step = 1;
-    pulse.interval = 30;
-    pulse.lastStep = 0;
-    pulse.minimum = 104;
-    pulse.maximum = 144;
-    pulse.bounce = 1;
-    pulse.running = 1;
-}
-
 }  // namespace
 
 void BuildStoneSets() {
@@ -89,5 +78,5 @@ void BuildBackground() {
     background.speed2 = background.speed1 / kLayer2Slowdown;
     BuildTurnedCopy(background.layer2, background.layer1);
     CoverSurface(background.layer2);
-    PresetBackgroundPulse(background.pulse);
+    PresetPulse(background.pulse, 144, 1, 30, 104, 144, true);
 }
