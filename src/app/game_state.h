@@ -7,13 +7,12 @@
 #include <cstdint>
 #include <string>
 
+#include "app/game_mode.h"
 #include "app/screen_flow.h"
 #include "audio/audio_state.h"
 #include "game/board_state.h"
 #include "gfx/gfx_state.h"
 #include "scores/score_state.h"
-
-constexpr int32_t kGameModeCount = 6;
 
 struct Game {
     int32_t clientWidth = 0;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/game_mode.h"
+
 // One row of a table. Only the first four fields are ever stored in a file;
 // the display fields are rebuilt whenever the table is ranked.
 struct ScoreEntry {
@@ -22,7 +24,7 @@ struct ScoreEntry {
 // list, and row 100 doubles as the slot for a new entry before ranking.
 constexpr int32_t kScoreRows = 101;
 constexpr int32_t kRankedRows = 100;
-constexpr int32_t kScoreTableCount = 6;  // one per game mode
+constexpr int32_t kScoreTableCount = kGameModeCount;  // one per game mode
 
 using ScoreTable = std::array<ScoreEntry, kScoreRows>;
 

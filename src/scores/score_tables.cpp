@@ -7,8 +7,6 @@
 #include "gfx/animated.h"
 #include "platform/platform.h"
 
-static_assert(kScoreTableCount == kGameModeCount, "one score table per game mode");
-
 namespace {
 
 constexpr int32_t kRowsPerPage = 10;

@@ -11,13 +11,11 @@
 
 namespace {
 
-constexpr int32_t kStoneSetCount = 8;
-
 // The file does not range-test its fields, but these two pick tables and
 // pictures: a value no honest file holds falls back to its default rather
 // than reach past them.
 void ApplyOptions(const SettingsContent& content) {
-    const bool stoneSetValid = content.stoneSet >= 0 && content.stoneSet < kStoneSetCount;
+    const bool stoneSetValid = content.stoneSet >= 0 && content.stoneSet < kStoneSetCapacity;
     const bool gameModeValid = content.gameMode >= 0 && content.gameMode < kGameModeCount;
     game.board.stoneSet = stoneSetValid ? content.stoneSet : int8_t{0};
     game.gameMode = gameModeValid ? content.gameMode : 0;
