@@ -20,7 +20,7 @@ void BM_SynthWholeTune(benchmark::State& state) {
     std::vector<float> buffer(kCallbackFrames * 2);
     double tuneSeconds = 0.0;
     for (auto _ : state) {
-        SynthStart(synth, tune.bytes, tune.size);
+        SynthStart(synth, tune.data(), tune.size());
         int64_t frames = SynthTuneFrames(synth);
         for (int64_t done = 0; done < frames; done += kCallbackFrames) {
             SynthRender(synth, buffer.data(), kCallbackFrames);

@@ -36,10 +36,10 @@ TEST(AudioAssets, SoundImagesArePlainMono16BitPcmOfTheirLength) {
     for (const SoundCase& sound : kSounds) {
         SCOPED_TRACE("sound " + std::to_string(sound.number));
         AssetBytes image = SoundImage(sound.number);
-        ASSERT_EQ(image.size, 44u + 2u * sound.samples);
-        const unsigned char* b = image.bytes;
+        ASSERT_EQ(image.size(), 44u + 2u * sound.samples);
+        const unsigned char* b = image.data();
         EXPECT_EQ(std::memcmp(b, "RIFF", 4), 0);
-        EXPECT_EQ(Read32(b + 4), image.size - 8);
+        EXPECT_EQ(Read32(b + 4), image.size() - 8);
         EXPECT_EQ(std::memcmp(b + 8, "WAVEfmt ", 8), 0);
         EXPECT_EQ(Read32(b + 16), 16u);     // fmt chunk length
         EXPECT_EQ(Read16(b + 20), 1);       // PCM
@@ -58,7 +58,7 @@ TEST(AudioAssets, SoundImagesArePlainMono16BitPcmOfTheirLength) {
 TEST(AudioAssets, SoundsStartAndEndSilentAndNeverPassTheCeiling) {
     for (const SoundCase& sound : kSounds) {
         SCOPED_TRACE("sound " + std::to_string(sound.number));
-        const unsigned char* samples = SoundImage(sound.number).bytes + 44;
+        const unsigned char* samples = SoundImage(sound.number).data() + 44;
         int loudest = 0;
         for (uint32_t i = 0; i < sound.samples; ++i) loudest = std::max(loudest, std::abs(SampleAt(samples + 2 * i)));
         EXPECT_LE(loudest, kCeiling);
@@ -72,9 +72,9 @@ TEST(AudioAssets, SoundsStartAndEndSilentAndNeverPassTheCeiling) {
 TEST(AudioAssets, TuneIsWellFormedAndLastsOneMusicPeriod) {
     AssetBytes image = TuneImage();
     TuneView tune;
-    ASSERT_TRUE(ReadTuneImage(image.bytes, image.size, tune));
+    ASSERT_TRUE(ReadTuneImage(image.data(), image.size(), tune));
     EXPECT_EQ(FrameOfTick(tune, tune.lengthTicks, 44100), 11007360);  // 249.6 s
     EXPECT_EQ(FrameOfTick(tune, tune.lengthTicks, 48000), 11980800);
     EXPECT_EQ(FrameOfTick(tune, tune.lengthTicks, 1000), 249600);
-    EXPECT_LT(image.size, 64u * 1024u);  // compact: about the size of the old V2M module or less
+    EXPECT_LT(image.size(), 64u * 1024u);  // compact: about the size of the old V2M module or less
 }

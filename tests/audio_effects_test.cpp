@@ -117,7 +117,7 @@ TEST_F(SoundEffects, SoundFxKeyTogglesTheGateButNotTheMusic) {
 
 TEST_F(SoundEffects, ImagesThatAreNotPlayableWavsCreateNoSound) {
     AssetBytes good = SoundImage(kSoundHover);
-    std::vector<unsigned char> image(good.bytes, good.bytes + good.size);
+    std::vector<unsigned char> image(good.data(), good.data() + good.size());
     auto changed = [&](std::size_t at, unsigned char value) {
         std::vector<unsigned char> copy = image;
         copy[at] = value;

@@ -106,7 +106,7 @@ TEST_F(Music, ShutdownStopsAndReleasesThePlayer) {
 
 TEST_F(Music, MalformedTuneImagePlaysNothing) {
     AssetBytes tune = TuneImage();
-    std::vector<unsigned char> broken(tune.bytes, tune.bytes + tune.size);
+    std::vector<unsigned char> broken(tune.data(), tune.data() + tune.size());
     broken[0] = 'X';
     MusicPlayerPlay(broken.data(), broken.size());
     EXPECT_FALSE(MusicPlayerPlaying());
@@ -114,6 +114,6 @@ TEST_F(Music, MalformedTuneImagePlaysNothing) {
     MusicPlayerPlay(nullptr, 0);
     EXPECT_FALSE(MusicPlayerPlaying());
     MusicPlayerStop();  // stopping nothing is harmless
-    MusicPlayerPlay(tune.bytes, tune.size);
+    MusicPlayerPlay(tune.data(), tune.size());
     EXPECT_TRUE(MusicPlayerPlaying());
 }

@@ -21,7 +21,7 @@ constexpr std::size_t kCallback = 1024;
 
 std::vector<unsigned char> TuneCopy() {
     AssetBytes tune = TuneImage();
-    return {tune.bytes, tune.bytes + tune.size};
+    return {tune.data(), tune.data() + tune.size()};
 }
 
 void Put32(std::vector<unsigned char>& image, std::size_t at, uint32_t value) {
@@ -51,7 +51,7 @@ RenderSummary RenderWholeTune() {
     AssetBytes tune = TuneImage();
     Synth synth;
     SynthOpen(synth, kRate);
-    EXPECT_TRUE(SynthStart(synth, tune.bytes, tune.size));
+    EXPECT_TRUE(SynthStart(synth, tune.data(), tune.size()));
     RenderSummary summary;
     summary.frames = SynthTuneFrames(synth);
     std::vector<float> buffer(kCallback * 2);
@@ -101,7 +101,7 @@ TEST(Synth, TuneEndsInSilenceAndStaysSilent) {
     AssetBytes tune = TuneImage();
     Synth synth;
     SynthOpen(synth, 48000);
-    ASSERT_TRUE(SynthStart(synth, tune.bytes, tune.size));
+    ASSERT_TRUE(SynthStart(synth, tune.data(), tune.size()));
     const int64_t frames = SynthTuneFrames(synth);
     ASSERT_EQ(frames, 11980800);
     std::vector<float> buffer(48000 * 2);

@@ -34,7 +34,7 @@ std::vector<int32_t> ImagePixels(int32_t n) {
 TEST_F(Pictures, EveryEmbeddedPictureDecodesAtItsSizeInGreys) {
     struct Case {
         std::string name;
-        PictureBytes bytes;
+        AssetBytes bytes;
         int32_t width;
         int32_t height;
     };

@@ -128,20 +128,20 @@ double ShortLoudness(const unsigned char* data, std::size_t bytes, int32_t rate)
 bool WriteSound(const std::string& folder, int number, const std::string& name, int32_t rate) {
     AssetBytes image = SoundImage(number);
     constexpr std::size_t kHeader = 44;  // the generator writes plain 44-byte headers
-    if (image.size <= kHeader) return false;
-    std::size_t dataBytes = image.size - kHeader;
+    if (image.size() <= kHeader) return false;
+    std::size_t dataBytes = image.size() - kHeader;
     std::ofstream out(folder + "/" + name, std::ios::binary);
     out << WavHeader(rate, 1, static_cast<uint32_t>(dataBytes));
-    out.write(reinterpret_cast<const char*>(image.bytes + kHeader), static_cast<std::streamsize>(dataBytes));
+    out.write(reinterpret_cast<const char*>(image.data() + kHeader), static_cast<std::streamsize>(dataBytes));
     std::printf("%s: %.3f s, loudness %.1f dBFS\n", name.c_str(), static_cast<double>(dataBytes) / 2.0 / rate,
-                ShortLoudness(image.bytes + kHeader, dataBytes, rate));
+                ShortLoudness(image.data() + kHeader, dataBytes, rate));
     return static_cast<bool>(out);
 }
 
 std::vector<unsigned char> TuneBytes(int argc, char** argv) {
     if (argc <= 2) {
         AssetBytes tune = TuneImage();
-        return {tune.bytes, tune.bytes + tune.size};
+        return {tune.data(), tune.data() + tune.size()};
     }
     std::ifstream in(argv[2], std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -6,7 +6,7 @@ AssetBytes SoundImage(int number) {
         case 1: return {asset_sound1_wav, asset_sound1_wav_size};
         case 2: return {asset_sound2_wav, asset_sound2_wav_size};
         case 3: return {asset_sound3_wav, asset_sound3_wav_size};
-        default: return {nullptr, 0};
+        default: return {};
     }
 }
 

@@ -12,7 +12,7 @@ constexpr int32_t kTunePeriodMs = 249600;
 
 void StartTune() {
     AssetBytes tune = TuneImage();
-    MusicPlayerPlay(tune.bytes, tune.size);
+    MusicPlayerPlay(tune.data(), tune.size());
     game.audio.lastStart = TickCount();
 }
 

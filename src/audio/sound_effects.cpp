@@ -18,7 +18,7 @@ bool MayPlay() { return game.optionSoundFx != 0 && game.flow.fadePulse.running =
 void LoadSounds() {
     for (int32_t number = 0; number < kSoundCount; ++number) {
         AssetBytes image = SoundImage(number);
-        CreateSound(number, image.bytes, image.size);
+        CreateSound(number, image.data(), image.size());
     }
     SetSoundRate(kSoundGameOver, kGameOverRate);
 }

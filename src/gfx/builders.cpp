@@ -49,7 +49,7 @@ void BuildTurnedCopy(int32_t n, int32_t layer1) {
 
 void BuildStoneSets() {
     int32_t count = 0;
-    for (PictureBytes picture : StonePictures()) {
+    for (AssetBytes picture : StonePictures()) {
         if (picture.empty() || count == kStoneSetCapacity) break;
         auto k = static_cast<size_t>(count);
         game.gfx.stonePictures[k] = BuildSprite(picture, kSpriteModeTexture, kEffectNone);
