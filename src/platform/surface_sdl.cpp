@@ -107,12 +107,10 @@ void CopyTextureToBackBuffer(SDL_Texture* texture, SDL_Rect source, SDL_Rect des
     SDL_RenderCopy(graphics.renderer, texture, &source, &destination);
 }
 
+// The game has freed every number by now; whatever a tool or a failed
+// start-up left behind goes with the tables. The renderer takes the textures
+// it made along with it.
 void ShutdownGraphics() {
-    for (int32_t n = 1; n <= kMaxObjectNumber && !graphics.images.empty(); ++n) {
-        FreeTexturedSprite(n);
-        FreeSprite(n);
-        FreeImage(n);
-    }
     if (graphics.renderer != nullptr) SDL_DestroyRenderer(graphics.renderer);
     graphics = GraphicsState{};
 }
