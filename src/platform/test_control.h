@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-// Once set, TickCount returns this value until it is set or advanced again.
+// Once set, TickCount returns this value until it is set or advanced again,
+// and waiting for an event no longer takes real time.
 void SetTestClock(uint32_t tick);
 void AdvanceTestClock(uint32_t milliseconds);
 void ReleaseTestClock();
@@ -32,6 +33,15 @@ void PushTestText(const char* utf8);
 void PushTestLeftClick();
 void PushTestCloseRequest();
 void PushTestMouseMotion();
+
+// Makes every event wait take this many driven milliseconds (and no real
+// time), so that loops nested inside a pass, such as the pause, run on the
+// driven clock. 0 turns it off.
+void SetTestWaitAdvance(uint32_t milliseconds);
+// Input for a nested loop: delivered by the first event wait at or after
+// the driven tick, in the order scheduled (schedule in rising ticks).
+void ScheduleTestCharacter(uint32_t tick, int32_t asciiCode);
+void ScheduleTestCloseRequest(uint32_t tick);
 
 // The web address that the last OpenWebAddress call asked for. Headless runs
 // record it instead of starting a browser.
