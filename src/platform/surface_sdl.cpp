@@ -148,7 +148,8 @@ void EndTexturedPass() {}
 
 void PresentFrame(bool waitForRetrace) {
     if (graphics.renderer == nullptr) return;
-    if (graphics.captureFrames) {
+    if (graphics.captureFrames && graphics.captureLimit != 0) {
+        if (graphics.captureLimit > 0) --graphics.captureLimit;
         graphics.lastFrame.assign(static_cast<size_t>(graphics.width) * graphics.height, 0);
         SDL_RenderReadPixels(graphics.renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, graphics.lastFrame.data(),
                              graphics.width * 4);
@@ -210,7 +211,12 @@ void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour) {
 
 // --- test control --------------------------------------------------------------------
 
-void CaptureFrames(bool on) { graphics.captureFrames = on; }
+void CaptureFrames(bool on) {
+    graphics.captureFrames = on;
+    graphics.captureLimit = -1;
+}
+
+void LimitFrameCapture(int32_t presents) { graphics.captureLimit = presents; }
 
 std::vector<uint32_t> ReadFramePixels(int32_t& width, int32_t& height) {
     width = graphics.width;

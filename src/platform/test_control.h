@@ -49,6 +49,9 @@ const std::string& LastOpenedWebAddress();
 
 // While on, every PresentFrame keeps a copy of the frame for ReadFramePixels.
 void CaptureFrames(bool on);
+// Keeps only the next `presents` frames, so that a frame presented inside a
+// nested loop (the pause) stays readable after the loop has moved on.
+void LimitFrameCapture(int32_t presents);
 // The last presented frame as packed colours (R + 256 G + 65536 B), row by row.
 std::vector<uint32_t> ReadFramePixels(int32_t& width, int32_t& height);
 // Writes pixels as a PNG file for a person to look at. Returns false on failure.
