@@ -11,6 +11,7 @@ run_packages=(
 test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
+  xvfb xdotool imagemagick
 )
 
 wanted=("${run_packages[@]}")
