@@ -37,6 +37,11 @@ void PushTestMouseMotion();
 // record it instead of starting a browser.
 const std::string& LastOpenedWebAddress();
 
+// Makes the search for running programs look at this folder instead of
+// /proc, so a test decides which programs appear to run.
+void SetTestProcessRoot(const std::string& root);
+void ReleaseTestProcessRoot();
+
 // While on, every PresentFrame keeps a copy of the frame for ReadFramePixels.
 void CaptureFrames(bool on);
 // The last presented frame as packed colours (R + 256 G + 65536 B), row by row.
