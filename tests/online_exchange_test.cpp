@@ -55,37 +55,40 @@ const std::string kSettingsWithoutHost =
     "transfer_timeout = 5\n";
 const std::string kGoodSettings = "# the test's own servers\nhost = 127.0.0.1\n" + kSettingsWithoutHost;
 
+// A table of 100 rows: the given ones, then the filler.
+std::vector<ScoreEntry> FilledTable(std::vector<ScoreEntry> rows, const ScoreEntry& filler) {
+    rows.resize(kRankedRows, filler);
+    return rows;
+}
+
 // Mode 0 on the server: two equal Dee rows, and filler that the local table
 // shares.
 std::vector<ScoreEntry> ServerRowsOfMode0() {
-    std::vector<ScoreEntry> rows = {StoredRow("Ada", 5000, 7, kServerDate), StoredRow("Bob", 4000, 5, kServerDate),
-                                    StoredRow("Cy", 3000, 4, kServerDate), StoredRow("Dee", 2000, 3, kServerDate),
-                                    StoredRow("Dee", 2000, 3, kServerDate)};
-    rows.resize(kRankedRows, StoredRow("Fill", 100, 1, kServerDate));
-    return rows;
+    return FilledTable({StoredRow("Ada", 5000, 7, kServerDate), StoredRow("Bob", 4000, 5, kServerDate),
+                        StoredRow("Cy", 3000, 4, kServerDate), StoredRow("Dee", 2000, 3, kServerDate),
+                        StoredRow("Dee", 2000, 3, kServerDate)},
+                       StoredRow("Fill", 100, 1, kServerDate));
 }
 
 // Mode 0 here: Ada again under another date, a new Eve, a "bob" that differs
 // from the server's Bob only in case, Cy twice, Dee once, a Low below every
 // server score, and the filler.
 std::vector<ScoreEntry> LocalRowsOfMode0() {
-    std::vector<ScoreEntry> rows = {StoredRow("Ada", 5000, 7, kLocalDate), StoredRow("Eve", 4500, 6, kLocalDate),
-                                    StoredRow("bob", 4000, 5, kLocalDate), StoredRow("Cy", 3000, 4, kLocalDate),
-                                    StoredRow("Cy", 3000, 4, kLocalDate),  StoredRow("Dee", 2000, 3, kLocalDate),
-                                    StoredRow("Low", 50, 1, kLocalDate)};
-    rows.resize(kRankedRows, StoredRow("Fill", 100, 1, kLocalDate));
-    return rows;
+    return FilledTable({StoredRow("Ada", 5000, 7, kLocalDate), StoredRow("Eve", 4500, 6, kLocalDate),
+                        StoredRow("bob", 4000, 5, kLocalDate), StoredRow("Cy", 3000, 4, kLocalDate),
+                        StoredRow("Cy", 3000, 4, kLocalDate), StoredRow("Dee", 2000, 3, kLocalDate),
+                        StoredRow("Low", 50, 1, kLocalDate)},
+                       StoredRow("Fill", 100, 1, kLocalDate));
 }
 
 // Every server row stays; of the local rows only Eve and bob are new, and
 // Low falls off the end behind the filler.
 std::vector<ScoreEntry> MergedRowsOfMode0() {
-    std::vector<ScoreEntry> rows = {StoredRow("Ada", 5000, 7, kServerDate), StoredRow("Eve", 4500, 6, kLocalDate),
-                                    StoredRow("Bob", 4000, 5, kServerDate), StoredRow("bob", 4000, 5, kLocalDate),
-                                    StoredRow("Cy", 3000, 4, kServerDate),  StoredRow("Dee", 2000, 3, kServerDate),
-                                    StoredRow("Dee", 2000, 3, kServerDate)};
-    rows.resize(kRankedRows, StoredRow("Fill", 100, 1, kServerDate));
-    return rows;
+    return FilledTable({StoredRow("Ada", 5000, 7, kServerDate), StoredRow("Eve", 4500, 6, kLocalDate),
+                        StoredRow("Bob", 4000, 5, kServerDate), StoredRow("bob", 4000, 5, kLocalDate),
+                        StoredRow("Cy", 3000, 4, kServerDate), StoredRow("Dee", 2000, 3, kServerDate),
+                        StoredRow("Dee", 2000, 3, kServerDate)},
+                       StoredRow("Fill", 100, 1, kServerDate));
 }
 
 template <typename Case>

@@ -32,38 +32,37 @@ TEST(ServerSettings, ReadsEveryKeyOfAFullFile) {
     EXPECT_EQ(settings.limits.totalSeconds, 40);
 }
 
-TEST(ServerSettings, AnEmptyFileGivesNoHostAndTheDefaults) {
-    const ServerSettings settings = ParseServerSettings("");
-    EXPECT_EQ(settings.host, "");
-    EXPECT_EQ(settings.httpPort, 80);
-    EXPECT_EQ(settings.ftpPort, 21);
-    EXPECT_EQ(settings.user, "");
-    EXPECT_FALSE(settings.passive);
-    EXPECT_EQ(settings.limits.connectSeconds, 5);
-    EXPECT_EQ(settings.limits.stallSeconds, 5);
-    EXPECT_EQ(settings.limits.totalSeconds, 30);
-}
-
-TEST(ServerSettings, IgnoresWhatItCannotUse) {
-    const ServerSettings settings = ParseServerSettings(
-        "# host = commented.out\n"
-        "just some words\n"
-        "colour = blue\n"
-        "http_port = 8o\n"
-        "ftp_port = 70000\n"
-        "ftp_mode = sideways\n"
-        "connect_timeout = 0\n"
-        "stall_timeout = -4\n"
-        "transfer_timeout = 3600\n"
-        "user = name\x01with a control character\n");
-    EXPECT_EQ(settings.host, "");
-    EXPECT_EQ(settings.httpPort, 80);
-    EXPECT_EQ(settings.ftpPort, 21);
-    EXPECT_FALSE(settings.passive);
-    EXPECT_EQ(settings.limits.connectSeconds, 5);
-    EXPECT_EQ(settings.limits.stallSeconds, 5);
-    EXPECT_EQ(settings.limits.totalSeconds, 30);
-    EXPECT_EQ(settings.user, "");
+// Without a usable line nothing leaves its default, and there is no host.
+TEST(ServerSettings, UnusableLinesLeaveTheDefaults) {
+    const struct {
+        const char* what;
+        const char* text;
+    } cases[] = {
+        {"an empty file", ""},
+        {"nothing usable",
+         "# host = commented.out\n"
+         "just some words\n"
+         "colour = blue\n"
+         "http_port = 8o\n"
+         "ftp_port = 70000\n"
+         "ftp_mode = sideways\n"
+         "connect_timeout = 0\n"
+         "stall_timeout = -4\n"
+         "transfer_timeout = 3600\n"
+         "user = name\x01with a control character\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ServerSettings settings = ParseServerSettings(c.text);
+        EXPECT_EQ(settings.host, "");
+        EXPECT_EQ(settings.httpPort, 80);
+        EXPECT_EQ(settings.ftpPort, 21);
+        EXPECT_EQ(settings.user, "");
+        EXPECT_FALSE(settings.passive);
+        EXPECT_EQ(settings.limits.connectSeconds, 5);
+        EXPECT_EQ(settings.limits.stallSeconds, 5);
+        EXPECT_EQ(settings.limits.totalSeconds, 30);
+    }
 }
 
 // The host goes into the server addresses, so nothing in it may add a user,
