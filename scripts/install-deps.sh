@@ -6,12 +6,15 @@ set -euo pipefail
 
 run_packages=(
   cmake ninja-build g++ pkg-config
-  libsdl2-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-mixer-dev libcurl4-openssl-dev
 )
+# python3-pyftpdlib: the FTP server (and, through its python3, the HTTP
+# server) that the online exchange tests start on loopback ports.
 test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   xvfb xdotool imagemagick
+  python3-pyftpdlib
 )
 
 wanted=("${run_packages[@]}")

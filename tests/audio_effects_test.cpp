@@ -2,25 +2,16 @@
 // device (which plays in real time and discards the result).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 #include "audio/audio_assets.h"
 #include "audio/sound_effects.h"
 #include "headless_game.h"
 #include "platform/sound.h"
+#include "sound_wait.h"
 
 namespace {
-
-// Polls until the sound has no voice left, for at most a few seconds.
-bool WaitUntilSilent(int32_t sound) {
-    for (int i = 0; i < 300 && SoundVoicesSounding(sound) > 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return SoundVoicesSounding(sound) == 0;
-}
 
 class SoundEffects : public HeadlessGame {
 protected:

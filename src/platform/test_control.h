@@ -47,6 +47,11 @@ void ScheduleTestCloseRequest(uint32_t tick);
 // record it instead of starting a browser.
 const std::string& LastOpenedWebAddress();
 
+// Makes the search for running programs look at this folder instead of
+// /proc, so a test decides which programs appear to run.
+void SetTestProcessRoot(const std::string& root);
+void ReleaseTestProcessRoot();
+
 // While on, every PresentFrame keeps a copy of the frame for ReadFramePixels.
 void CaptureFrames(bool on);
 // Keeps only the next `presents` frames, so that a frame presented inside a

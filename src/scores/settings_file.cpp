@@ -76,17 +76,20 @@ void LoadSettings() {
     ApplySettingsPayload(payload ? std::span<const uint8_t>(*payload) : std::span<const uint8_t>());
 }
 
+void SaveSettings() { WriteSettingsFile(); }
+
 // Truncating Quorel.ini and writing it in place would lose every score if the
 // game died or the disk filled halfway. The new file is built beside it
 // instead and renamed over it only once it is whole and in its container.
-void SaveSettings() {
+bool WriteSettingsFile() {
     const std::string path = SettingsPath();
     const std::string temporary = path + ".tmp";
     const std::vector<uint8_t> payload = SettingsPayloadBytes(CurrentSettings());
     std::error_code failure;
     if (WriteFileBytes(temporary, payload) && WriteContainer(temporary) != 0) {
         std::filesystem::rename(temporary, path, failure);
-        if (!failure) return;
+        if (!failure) return true;
     }
     std::filesystem::remove(temporary, failure);
+    return false;
 }

@@ -11,6 +11,9 @@ void LoadSettings();
 // Writes Quorel.ini in its container. The old file is replaced only once the
 // new one is complete; a failure is silent and leaves the old file as it was.
 void SaveSettings();
+// SaveSettings with its outcome: whether Quorel.ini now holds the current
+// options and tables.
+bool WriteSettingsFile();
 // Writes all six tables as Quorel.hex in the working directory while the
 // score screen is active, reporting through StatusText and the sounds.
 void ExportScoreText();

@@ -1,0 +1,47 @@
+#include "scores/score_merge.h"
+
+#include <memory>
+#include <vector>
+
+#include "app/game_state.h"
+#include "scores/score_tables.h"
+#include "scores/settings_payload.h"
+
+namespace {
+
+using ServerRows = std::array<ScoreEntry, kRankedRows>;
+
+constexpr int32_t kMarkedScore = -1;
+
+// Chapter and date do not count: a score sent twice is the same score. The
+// marks go into the local table itself.
+void MarkRowsTheServerHas(ScoreTable& local, const ServerRows& server) {
+    for (const ScoreEntry& known : server) {
+        for (int32_t row = 1; row <= kRankedRows; ++row) {
+            ScoreEntry& entry = local[row];
+            if (entry.entryScore == known.entryScore && entry.entryName == known.entryName) {
+                entry.entryScore = kMarkedScore;
+            }
+        }
+    }
+}
+
+// Server rows first, then the local ones: with equal scores the exchange sort
+// leaves them in an order that depends on this.
+void MergeTable(ScoreTable& local, const ServerRows& server) {
+    MarkRowsTheServerHas(local, server);
+    std::vector<ScoreEntry> merged(server.begin(), server.end());
+    merged.insert(merged.end(), local.begin() + 1, local.end());
+    ExchangeSortRows(merged);
+    std::copy(merged.begin(), merged.begin() + kRankedRows, local.begin() + 1);
+}
+
+}  // namespace
+
+bool MergeDownloadedScores(std::span<const uint8_t> payload) {
+    const auto server = std::make_unique<SettingsContent>();
+    if (!ParseSettingsPayload(payload, *server)) return false;
+    for (int32_t mode = 0; mode < kScoreTableCount; ++mode)
+        MergeTable(game.scores.ScoreTables[mode], server->rows[mode]);
+    return true;
+}

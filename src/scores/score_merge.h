@@ -1,0 +1,14 @@
+// The merge of the score server's tables into the local ones.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+// Merges the score records of a downloaded settings payload (its options are
+// skipped) into rows 1..100 of the six local tables: local rows the server
+// already has (same name byte for byte and same score) are marked with the
+// score -1, then each mode's 100 server rows and 100 local rows are ranked
+// together and the best 100 kept. The display lines are left to the caller's
+// ranking. A payload that does not hold all 600 records changes nothing and
+// returns false.
+bool MergeDownloadedScores(std::span<const uint8_t> payload);
