@@ -17,6 +17,9 @@ namespace {
 
 constexpr int32_t kPeriod = 249600;
 constexpr int64_t kWellUnderway = 8192;  // frames: a few of the device's buffers
+// Long enough that a restart can be told from playing on, however slow the
+// machine is while the restart happens.
+constexpr int64_t kLongUnderway = 48000;
 
 // Waits (in real time) until the device has taken this much of the tune.
 bool WaitForPosition(int64_t frames) {
@@ -24,6 +27,19 @@ bool WaitForPosition(int64_t frames) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return MusicPlayerPosition() >= frames;
+}
+
+// Runs `restart` and checks that the tune then stands no further in than
+// the real time the restart took (plus a device buffer) allows: it started
+// again from the beginning, not from `before`, where it last stood.
+template <typename Restart>
+void ExpectStartsAfresh(int64_t before, Restart restart) {
+    const auto start = std::chrono::steady_clock::now();
+    restart();
+    const auto took = std::chrono::steady_clock::now() - start;
+    const int64_t reachable = std::chrono::duration_cast<std::chrono::milliseconds>(took).count() * 48 + 4096;
+    EXPECT_LE(MusicPlayerPosition(), reachable);
+    EXPECT_GT(before, reachable) << "the tune had not played long enough to tell";
 }
 
 class Music : public HeadlessGame {
@@ -47,7 +63,8 @@ TEST_F(Music, StartsRightAfterStartUpWhenTheOptionIsOn) {
 }
 
 TEST_F(Music, KeyMSwitchesOffAtOnceAndOnAgainFromTheBeginning) {
-    ASSERT_TRUE(WaitForPosition(kWellUnderway));
+    ASSERT_TRUE(WaitForPosition(kLongUnderway));
+    const int64_t stoppedAt = MusicPlayerPosition();
     Type('m');
     EXPECT_EQ(game.optionMusic, 0);
     EXPECT_EQ(game.audio.MusicPeriod, 0);
@@ -57,26 +74,24 @@ TEST_F(Music, KeyMSwitchesOffAtOnceAndOnAgainFromTheBeginning) {
     EXPECT_FALSE(MusicPlayerPlaying());  // nothing keeps it going while off
 
     AdvanceTestClock(500);
-    Type('M');
+    ExpectStartsAfresh(stoppedAt, [this] { Type('M'); });
     EXPECT_EQ(game.optionMusic, 1);
     EXPECT_EQ(game.audio.MusicPeriod, kPeriod);
     EXPECT_EQ(game.audio.lastStart, TickCount());
     EXPECT_TRUE(MusicPlayerPlaying());
-    EXPECT_LT(MusicPlayerPosition(), kWellUnderway);
 }
 
 // The fixture drives the game's clock, so 249.6 s pass in two passes while
 // the player has only played a moment of real time.
 TEST_F(Music, RestartsFromTheBeginningWhenThePeriodHasPassed) {
     const uint32_t start = game.audio.lastStart;
-    ASSERT_TRUE(WaitForPosition(kWellUnderway));
+    ASSERT_TRUE(WaitForPosition(kLongUnderway));
     Pass(kPeriod - 1);
     EXPECT_EQ(game.audio.lastStart, start);
-    EXPECT_GE(MusicPlayerPosition(), kWellUnderway);
+    EXPECT_GE(MusicPlayerPosition(), kLongUnderway);
 
-    Pass(1);
+    ExpectStartsAfresh(MusicPlayerPosition(), [this] { Pass(1); });
     EXPECT_EQ(game.audio.lastStart, start + kPeriod);
-    EXPECT_LT(MusicPlayerPosition(), kWellUnderway);
     EXPECT_TRUE(MusicPlayerPlaying());
 
     // Measured from the last start, not from the first: a late pass does not
