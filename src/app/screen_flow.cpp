@@ -70,7 +70,7 @@ int32_t MakeOverlay() {
     return n;
 }
 
-int32_t MenuLabelWidth() { return static_cast<int32_t>(game.flow.labelText.size()) * game.gfx.font.bigAdvance; }
+int32_t MenuLabelWidth() { return BigTextWidth(game.flow.labelText); }
 
 void StartFade(bool toBlack) {
     FlowState& flow = game.flow;

@@ -2,12 +2,11 @@
 
 #include "app/game_state.h"
 #include "game/target.h"
+#include "gfx/fonts.h"
 #include "platform/platform.h"
 
 namespace {
 
-constexpr int32_t kBigAdvance = 16;
-constexpr int32_t kBigHeight = 30;
 constexpr float kCaptionStep = 8.0f;
 constexpr int32_t kCaptionInterval = 4;
 constexpr int32_t kFirstGridMax = 6;
@@ -20,7 +19,7 @@ constexpr int32_t kFadeInStep = 4;
 // down until it turns back the way it came.
 void StartCaptionGlide() {
     BoardState& board = game.board;
-    const auto width = static_cast<float>(board.chapterCaption.size() * kBigAdvance);
+    const auto width = static_cast<float>(BigTextWidth(board.chapterCaption));
     const auto surfaceWidth = static_cast<float>(game.surfaceWidth);
     GlideValue& glide = board.captionGlide;
     if (RandomInt(1) == 1) {
@@ -30,7 +29,8 @@ void StartCaptionGlide() {
         glide.x = surfaceWidth;
         glide.targetX = -width;
     }
-    glide.y = static_cast<float>(game.surfaceHeight) / 2.0f - (kBigHeight / 2.0f + 8.0f);
+    glide.y =
+        static_cast<float>(game.surfaceHeight) / 2.0f - (static_cast<float>(game.gfx.font.bigHeight) / 2.0f + 8.0f);
     glide.targetY = glide.y;
     glide.stepX = kCaptionStep;
     glide.stepY = kCaptionStep;

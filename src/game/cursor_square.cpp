@@ -6,6 +6,7 @@
 #include "audio/sound_effects.h"
 #include "game/board.h"
 #include "game/target.h"
+#include "gfx/fonts.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
 
@@ -16,7 +17,6 @@ namespace {
 constexpr int32_t kQuickLevel = 4;
 constexpr int32_t kFairlyQuickLevel = 2;
 constexpr int32_t kPlainLevel = 0;
-constexpr int32_t kBigAdvance = 16;
 // Keeps the mouse cell at (or just before) the square's centre.
 constexpr int32_t kCentreMask = 0x1F0;
 
@@ -75,7 +75,7 @@ void StartBonusText() {
     PresetPulse(cursor.pointsPulse, 255, -6, 15, 0, 255, false);
     GlideValue& glide = cursor.pointsGlide;
     glide.moving = 1;
-    glide.x = static_cast<float>(game.mouseX) - static_cast<float>(cursor.bonusText.size() * kBigAdvance) / 2.0f;
+    glide.x = static_cast<float>(game.mouseX) - static_cast<float>(BigTextWidth(cursor.bonusText)) / 2.0f;
     glide.targetX = glide.x;
     glide.y = static_cast<float>(game.mouseY) - 12.0f;
     glide.targetY = 0.0f;

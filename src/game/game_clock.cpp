@@ -4,11 +4,11 @@
 
 #include "app/game_state.h"
 #include "audio/sound_effects.h"
+#include "gfx/fonts.h"
 
 namespace {
 
 constexpr int32_t kSecond = 1000;
-constexpr int32_t kBigAdvance = 16;
 
 // Every stone lights up once more and then settles slowly, so the matches
 // that start blinking stand out.
@@ -36,7 +36,7 @@ std::string FormatClock(int32_t seconds) {
 
 void SetClockText(const std::string& text) {
     game.playScreen.clockText = text;
-    game.playScreen.clockTextX = game.surfaceWidth / 2 - static_cast<int32_t>(text.size()) * kBigAdvance / 2;
+    game.playScreen.clockTextX = game.surfaceWidth / 2 - BigTextWidth(text) / 2;
 }
 
 // The clock stands at 00:00 for a whole second: a 60-second game lasts 61.

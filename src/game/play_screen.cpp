@@ -19,7 +19,6 @@ constexpr float kCaptionSlowdown = 0.1f;
 constexpr float kCaptionLastStep = -9.0f;
 constexpr int32_t kCaptionMargin = 8;
 constexpr int32_t kCaptionTop = 6;
-constexpr int32_t kSmallAdvance = 11;
 
 // The big caption slows down a little every pass until it turns back and
 // leaves the way it came. Returns whether it is still on its way.
@@ -117,7 +116,7 @@ void DrawTexts() {
     const int32_t alpha = StepPulse(board.captionPulse);
     DrawSmallText(kCaptionMargin, kCaptionTop, board.chapterCaption, alpha);
     const std::string& mode = game.gameModeCaptions[static_cast<size_t>(game.gameMode)];
-    const int32_t modeX = game.surfaceWidth - static_cast<int32_t>(mode.size()) * kSmallAdvance - kCaptionMargin;
+    const int32_t modeX = game.surfaceWidth - SmallTextWidth(mode) - kCaptionMargin;
     DrawSmallText(modeX, kCaptionTop, mode, alpha);
     DrawBigText(-1, RoundToNearest(game.flow.labelGlide.y), board.scoreText, alpha);
 }

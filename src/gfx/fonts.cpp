@@ -79,6 +79,10 @@ void BuildGlyphs() {
     DrawIntoBackBuffer();
 }
 
+int32_t BigTextWidth(std::string_view text) { return static_cast<int32_t>(text.size()) * game.gfx.font.bigAdvance; }
+
+int32_t SmallTextWidth(std::string_view text) { return static_cast<int32_t>(text.size()) * game.gfx.font.smallAdvance; }
+
 int32_t DrawBigText(int32_t x, int32_t y, std::string_view text, int32_t alpha) {
     x = LineStart(x, text.size(), kBigAdvance);
     DrawGlyphs(x, y, text, alpha, false);

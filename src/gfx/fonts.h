@@ -21,6 +21,9 @@ void BuildCreditLine();
 // x = -1 centres the line on the surface. Returns the x actually used.
 // Spaces and characters without a glyph draw nothing but keep their advance.
 int32_t DrawBigText(int32_t x, int32_t y, std::string_view text, int32_t alpha);
+// The width of a line of text in each font.
+int32_t BigTextWidth(std::string_view text);
+int32_t SmallTextWidth(std::string_view text);
 // The same in SmallFont, smoothed while shrunk; always returns 0.
 int32_t DrawSmallText(int32_t x, int32_t y, std::string_view text, int32_t alpha);
 // A new sprite (and, for mode 4, textured sprite) holding the whole text in

@@ -54,7 +54,7 @@ void DrawName() {
     const int32_t y = TextTop() + 112;
     DrawBigText(-1, y, name, 255);
     if (game.screens.nameCursor == 0) return;
-    const auto width = static_cast<int32_t>(name.size()) * game.gfx.font.bigAdvance;
+    const int32_t width = BigTextWidth(name);
     const int32_t x =
         name.empty() ? game.surfaceWidth / 2 - game.gfx.font.bigWidth / 2 : (game.surfaceWidth - width) / 2 + width;
     const int32_t jitteredX = Jitter(x);

@@ -84,7 +84,7 @@ void ClickStatus() {
 void UpdateStatusLine() {
     ScreensState& screens = game.screens;
     const std::string& text = game.scores.StatusText;
-    const int32_t width = static_cast<int32_t>(text.size()) * game.gfx.font.bigAdvance;
+    const int32_t width = BigTextWidth(text);
     int32_t x = (game.surfaceWidth - width) / 2;
     int32_t y = game.surfaceHeight - 28;
     const bool stepDue = ElapsedSince(screens.statusTick) > kStatusInterval;

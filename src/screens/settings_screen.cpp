@@ -91,7 +91,7 @@ void DrawArrows(int32_t k) {
 }
 
 void DrawCentredValue(int32_t k, const std::string& text) {
-    DrawBigText(kValueCentre - static_cast<int32_t>(text.size()) * game.gfx.font.bigAdvance / 2, RowY(k), text, 255);
+    DrawBigText(kValueCentre - BigTextWidth(text) / 2, RowY(k), text, 255);
 }
 
 void DrawValues() {
