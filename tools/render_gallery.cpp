@@ -1,12 +1,13 @@
 // Renders the game's pictures and lettering headless into PNG files for a
-// person to look at: the title, the settings rows, a board of every stone
-// set, pages of text in both fonts, the name entry and the background alone.
+// person to judge the assets by: pages of text in both fonts, the background
+// alone, the stones of every set plain and tinted, and a full board of every
+// stone set. (The screens themselves are rendered by the test suite, into
+// build/test-output.)
 //
 //     render_gallery OUTPUT_FOLDER
 //
 // It starts the real game (every picture built as at start-up) and draws each
-// page with the game's own text, stone and title operations, laid out as the
-// screens lay them out.
+// page with the game's own text and stone operations.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,7 +15,6 @@
 #include <vector>
 
 #include "app/game_state.h"
-#include "app/homepage.h"
 #include "app/main_loop.h"
 #include "gfx/background.h"
 #include "gfx/fonts.h"
@@ -32,52 +32,7 @@ struct Page {
     void (*draw)();
 };
 
-void DrawTitleMenu(int32_t hovered) {
-    const GfxState& gfx = game.gfx;
-    DrawTexturedSprite(gfx.logo, gfx.logoX, gfx.logoY, 255);
-    const MenuItem& credit = gfx.menuItems[kCreditLineItem];
-    SetTextureFiltering(true);
-    DrawTexturedSprite(credit.sprite, credit.x, credit.y, credit.alpha);
-    SetTextureFiltering(false);
-    for (int32_t i = 1; i <= kMenuItemCount; ++i) {
-        const MenuItem& item = gfx.menuItems[static_cast<size_t>(i)];
-        DrawTexturedSprite(item.sprite, item.x, item.y, i == hovered ? 255 : item.alpha);
-    }
-}
-
-void DrawTitle() { DrawTitleMenu(1); }
-
 void DrawMenuLabel() { DrawBigText(-1, game.surfaceHeight - 28, game.flow.labelText, 160); }
-
-void DrawSettingsRow(int32_t k, const char* label, const char* value, bool lit) {
-    constexpr int32_t kTop = 153;
-    constexpr int32_t kValueCentre = 354;
-    int32_t y = kTop + 34 * k;
-    DrawBigText(46, y, label, 255);
-    DrawBigText(234, y, "<", lit ? 255 : 96);
-    DrawBigText(456, y, ">", 96);
-    if (value != nullptr) {
-        auto length = static_cast<int32_t>(std::string(value).size());
-        DrawBigText(kValueCentre - length * 16 / 2, y, value, 255);
-    }
-}
-
-void DrawSettingsWithStone(int32_t stoneSet) {
-    const MenuItem& header = game.gfx.menuItems[2];
-    DrawTexturedSprite(header.sprite, header.x, 56, 255);
-    DrawSettingsRow(0, "Gamemode", "120 Wired", false);
-    DrawSettingsRow(1, "Stoneset", nullptr, true);
-    DrawSettingsRow(2, "Background", "ON", false);
-    DrawSettingsRow(3, "Music", "OFF", false);
-    DrawSettingsRow(4, "Sound FX", "ON", false);
-    DrawSettingsRow(5, "Chapterinfo", "ON", false);
-    DrawSettingsRow(6, "Rasterlines", "OFF", false);
-    int32_t stone = game.gfx.stonePictures[static_cast<size_t>(stoneSet)];
-    CopySprite(stone, 354 - SpriteWidth(stone) / 2, 190, true);
-    DrawMenuLabel();
-}
-
-void DrawSettings() { DrawSettingsWithStone(1); }
 
 // A 26 x 26 board as the last chapters show it, with a lit cursor square,
 // one found square and the grid lines.
@@ -111,67 +66,6 @@ void DrawBoard(int32_t stoneSet) {
     DrawSmallText(game.surfaceWidth - 9 * 11 - 8, 6, "90 Wired", 96);
     DrawBigText(60, 470, "Score 48210", 255);
     DrawMenuLabel();
-}
-
-void DrawInfoPages() {
-    constexpr int32_t b = 147;
-    DrawTexturedSprite(game.gfx.logo, game.gfx.logoX, game.gfx.logoY, 255);
-    DrawSmallText(-1, b, "quorel v1.05", 255);
-    DrawBigText(-1, b + 22, "FREEWARE", 255);
-    DrawSmallText(-1, b + 78, "coded by", 255);
-    DrawBigText(-1, b + 100, "The Quorel Team", 255);
-    DrawSmallText(-1, b + 128, "made with SDL and DejaVu fonts", 255);
-    DrawSmallText(-1, b + 180, "homepage", 255);
-    DrawBigText(-1, b + 202, kHomepageHost, 255);
-    DrawBigText(-1, b + 268, " Have Fun!", 255);
-    DrawMenuLabel();
-}
-
-void DrawShortcutPage() {
-    constexpr int32_t b = 147;
-    DrawTexturedSprite(game.gfx.logo, game.gfx.logoX, game.gfx.logoY, 255);
-    DrawSmallText(-1, b, "regards highly", 255);
-    DrawSmallText(-1, b + 22, "everyone who plays fair", 255);
-    DrawSmallText(-1, b + 42, "and all pattern hunters", 255);
-    DrawSmallText(-1, b + 94, "shortcuts", 255);
-    DrawSmallText(-1, b + 116, "b  : background   bs :   game over", 255);
-    DrawSmallText(-1, b + 136, "esc:exit quorel   g  :    gamemode", 255);
-    DrawSmallText(-1, b + 156, "h  :   homepage   i  : chapterinfo", 255);
-    DrawSmallText(-1, b + 176, "r  :rasterlines   m  :       music", 255);
-    DrawSmallText(-1, b + 196, "p  :     paused   ret:back to menu", 255);
-    DrawSmallText(-1, b + 216, "s  :   sound fx   t  :top of score", 255);
-    DrawSmallText(-1, b + 268, "compiled", 255);
-    DrawSmallText(-1, b + 290, "10-03-2009 / 11:30:12", 255);
-    DrawSmallText(462, 504, "<", 96);
-    DrawSmallText(486, 504, ">", 255);
-    DrawMenuLabel();
-}
-
-void DrawScores() {
-    const MenuItem& header = game.gfx.menuItems[3];
-    DrawTexturedSprite(header.sprite, header.x, 36, 255);
-    DrawBigText(-1, 95, "Top of 60 Seconds", 200);
-    const char* names[] = {"Halvendor", "Mira", "pattern", "Zed", "Oskar", "Lin", "QQ", "Bea", "Tomasz", "Ada"};
-    for (int32_t r = 0; r < 10; ++r) {
-        char line[64];
-        std::snprintf(line, sizeof line, "%3d. %-10s %6d %3d 10-03-09 11:30:%02d ", r + 1, names[r], 4000 - r * 311,
-                      12 - r, 12 + r);
-        DrawSmallText(-1, 145 + 24 * r, line, r == 2 ? 255 : 120 + 8 * r);
-    }
-    DrawSmallText(-1, 409, "last score: 3689", 200);
-    DrawBigText(-1, 500, "online submit", 160);
-    DrawSmallText(462, 504, "<", 96);
-    DrawSmallText(486, 504, ">", 96);
-}
-
-void DrawNameEntry() {
-    constexpr int32_t t = 141;
-    DrawTexturedSprite(game.gfx.logo, game.gfx.logoX, game.gfx.logoY, 255);
-    DrawBigText(-1, t + 16, "CONGRATULATION", 255);
-    DrawSmallText(-1, t + 48, "you set a new top score", 255);
-    int32_t x = DrawBigText(-1, t + 112, "Kestrel", 255);
-    DrawBigText(x + 7 * 16, t + 112, std::string(1, kCursorCharacter), 200);
-    DrawSmallText(-1, t + 184, "please type in your name", 255);
 }
 
 void DrawAlphabet(int32_t y, bool small) {
@@ -277,12 +171,7 @@ int main(int argc, char** argv) {
     }
     CaptureFrames(true);
     AdvanceBackground(300);
-    const std::vector<Page> pages = {
-        {"title", DrawTitle},     {"settings", DrawSettings},
-        {"info0", DrawInfoPages}, {"info1", DrawShortcutPage},
-        {"scores", DrawScores},   {"name_entry", DrawNameEntry},
-        {"fonts", DrawFontPage},  {"background", DrawBackgroundOnly},
-    };
+    const std::vector<Page> pages = {{"fonts", DrawFontPage}, {"background", DrawBackgroundOnly}};
     for (const Page& page : pages) RenderPage(page.name, page.draw, true);
     RenderPage("fonts_on_black", DrawFontPage, false);
     RenderPage("stones_on_black", DrawStoneShelf, false);
