@@ -89,13 +89,13 @@ void RunScreenHandler() {
 
 }  // namespace
 
-bool StartUp(bool headless, std::string& error) {
+bool StartUp(bool headless, std::string& error, const WindowScaling& scaling) {
     ResetGameState();
     if (!PlatformInit(headless, error)) return false;
     OpenSoundOutput();
     game.startDirectory = CurrentDirectoryWithSeparator();
     SetDefaults();
-    if (!OpenWindow(game.clientWidth, game.clientHeight, "Quorel", error)) return false;
+    if (!OpenWindow(game.clientWidth, game.clientHeight, "Quorel", scaling, error)) return false;
     game.compositionState = QueryComposition();
     if (!OpenSurface(game.surfaceWidth, game.surfaceHeight, error)) return false;
     SetComposition(game.compositionState);
@@ -108,6 +108,9 @@ bool StartUp(bool headless, std::string& error) {
 
 void RunPass() {
     game.pendingEvent = WaitForEvent(kEventWaitMs);
+    // A minimised or hidden window still keeps the clocks and the music
+    // going, but drawing a frame nobody sees would only burn the CPU.
+    SetFrameHidden(!WindowIsShowing());
     if (game.pendingEvent == kEventChar) HandleTypedCharacter(LastCharCode());
     ClearBackBuffer(kBlack);
     CursorPosition(game.mouseX, game.mouseY);
@@ -125,6 +128,7 @@ void RunPass() {
 bool LoopHasEnded() { return game.passEvent == kEventClose; }
 
 void ShutDown() {
+    SetFrameHidden(!WindowIsShowing());
     ClearBackBuffer(kBlack);
     PresentFrame(true);
     SaveSettings();
@@ -134,9 +138,9 @@ void ShutDown() {
     PlatformShutdown();
 }
 
-int RunGame() {
+int RunGame(const WindowScaling& scaling) {
     std::string error;
-    if (!StartUp(false, error)) {
+    if (!StartUp(false, error, scaling)) {
         std::fprintf(stderr, "quorel: %s\n", error.c_str());
         PlatformShutdown();
         return 1;

@@ -21,6 +21,11 @@ void SeedRandom(uint32_t seed);
 // Overrides the cursor sample (-1, -1 means outside) and the focus answer.
 void SetTestCursor(int32_t x, int32_t y);
 void SetTestFocus(bool focused);
+// A cursor at a point of the window, in window pixels: it reaches the game
+// through the same mapping as a real one, so scaled hit boxes can be tried.
+void SetTestWindowCursor(int32_t windowX, int32_t windowY);
+// Makes the window count as minimised (or shown again) without a desktop.
+void SetTestWindowHidden(bool hidden);
 void ReleaseTestInput();
 // Drops every window event still queued (start-up leaves a few).
 void DiscardPendingEvents();
@@ -32,6 +37,7 @@ void PushTestText(const char* utf8);
 void PushTestLeftClick();
 void PushTestCloseRequest();
 void PushTestMouseMotion();
+void PushTestFullscreenKey();  // F11
 
 // The web address that the last OpenWebAddress call asked for. Headless runs
 // record it instead of starting a browser.
@@ -39,8 +45,11 @@ const std::string& LastOpenedWebAddress();
 
 // While on, every PresentFrame keeps a copy of the frame for ReadFramePixels.
 void CaptureFrames(bool on);
-// The last presented frame as packed colours (R + 256 G + 65536 B), row by row.
+// The last presented picture of the whole window, scaled frame and borders, as
+// packed colours (R + 256 G + 65536 B), row by row.
 std::vector<uint32_t> ReadFramePixels(int32_t& width, int32_t& height);
 // Writes pixels as a PNG file for a person to look at. Returns false on failure.
 bool SavePixelsAsPng(const std::string& path, const std::vector<uint32_t>& pixels, int32_t width, int32_t height);
 bool SaveFrameAsPng(const std::string& path);
+// How many frames have been presented since start-up.
+uint32_t PresentedFrameCount();
