@@ -11,6 +11,7 @@ run_packages=(
 test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
+  desktop-file-utils appstream xvfb xauth xdotool
 )
 
 wanted=("${run_packages[@]}")
