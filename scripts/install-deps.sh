@@ -11,7 +11,7 @@ run_packages=(
 test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
-  desktop-file-utils appstream xvfb xauth xdotool
+  xvfb xauth xdotool imagemagick desktop-file-utils appstream
 )
 
 wanted=("${run_packages[@]}")

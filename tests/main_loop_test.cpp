@@ -159,15 +159,16 @@ TEST_F(MainLoop, NameEntryTakesEveryCharacterUnmaskedAndRunsNoShortcut) {
     game.screen.title = 0;
     game.screen.nameEntry = 1;
     uint8_t background = game.optionBackground;
-    for (int32_t code : {27, int32_t{'b'}, int32_t{';'}, 8}) {
+    for (int32_t code : {27, int32_t{'b'}, int32_t{';'}, int32_t{'p'}, 8}) {
         Type(code);
-        EXPECT_EQ(game.TypedChar, code);
         EXPECT_FALSE(LoopHasEnded()) << code;
     }
+    EXPECT_EQ(game.screens.NameBuffer, "b;") << "Esc is ignored, b ; p typed, Backspace removed the p";
     EXPECT_EQ(game.optionBackground, background);
+    EXPECT_EQ(game.TypedChar, 0) << "the name entry consumed every character";
     PushTestText("\xC3\xA9");
     Pass();
-    EXPECT_EQ(game.TypedChar, 0) << "a character beyond ASCII never poses as another";
+    EXPECT_EQ(game.screens.NameBuffer, "b;") << "a character beyond ASCII never poses as another";
     PushTestCloseRequest();
     Pass();
     EXPECT_TRUE(LoopHasEnded()) << "closing the window still ends the program";

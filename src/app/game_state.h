@@ -13,6 +13,7 @@
 #include "game/board_state.h"
 #include "gfx/gfx_state.h"
 #include "scores/score_state.h"
+#include "screens/screens_state.h"
 
 struct Game {
     int32_t clientWidth = 0;
@@ -45,7 +46,11 @@ struct Game {
     FlowState flow;
     GfxState gfx;
     BoardState board;
+    TargetState target;
+    PlayState playScreen;
+    CursorState cursor;
     ScoreState scores;
+    ScreensState screens;
     AudioState audio;
 };
 

@@ -5,11 +5,11 @@
 
 #include "app/composition.h"
 #include "app/game_state.h"
+#include "app/screen_dispatch.h"
 #include "app/screen_flow.h"
 #include "app/shortcuts.h"
 #include "audio/music.h"
 #include "audio/sound_effects.h"
-#include "game/play_screen.h"
 #include "gfx/animated.h"
 #include "gfx/background.h"
 #include "gfx/builders.h"
@@ -18,12 +18,7 @@
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
-#include "scores/online_exchange.h"
 #include "scores/settings_file.h"
-#include "screens/info_screen.h"
-#include "screens/score_screen.h"
-#include "screens/settings_screen.h"
-#include "screens/title_screen.h"
 
 namespace {
 
@@ -67,26 +62,6 @@ void BuildAssets() {
     LoadSettings();
 }
 
-// The first set flag wins, in this order.
-void RunScreenHandler() {
-    const ScreenState& screen = game.screen;
-    if (screen.play != 0) {
-        PlayScreen();
-    } else if (screen.title != 0) {
-        TitleScreen();
-    } else if (screen.settings != 0) {
-        SettingsScreen();
-    } else if (screen.scores != 0) {
-        ScoreScreen();
-    } else if (screen.onlineSubmit != 0) {
-        ExchangeScoresOnline();
-    } else if (screen.info != 0) {
-        InfoScreen();
-    } else if (screen.nameEntry != 0) {
-        NameEntryScreen();
-    }
-}
-
 }  // namespace
 
 bool StartUp(bool headless, std::string& error, const WindowScaling& scaling) {
@@ -118,7 +93,7 @@ void RunPass() {
     BeginTexturedPass();
     if (game.optionBackground != 0) DrawBackground();
     if (game.optionMusic != 0) KeepMusicPlaying();
-    RunScreenHandler();
+    RunScreenHandler(true);
     DrawFade();
     EndTexturedPass();
     PresentFrame(false);

@@ -7,14 +7,7 @@
 
 namespace {
 
-int32_t Now() { return static_cast<int32_t>(TickCount()); }
-
-// The difference is taken in wrapping 32-bit arithmetic, as the tick counter
-// itself wraps.
-bool IntervalPassed(int32_t lastStep, int32_t interval) {
-    auto elapsed = static_cast<int32_t>(TickCount() - static_cast<uint32_t>(lastStep));
-    return elapsed > interval;
-}
+bool IntervalPassed(int32_t lastStep, int32_t interval) { return ElapsedSince(lastStep) > interval; }
 
 // Moves one coordinate toward its target by `step`, landing exactly on the
 // target instead of overshooting it.
@@ -38,6 +31,12 @@ void StopOrBounce(PulseValue& pulse) {
 }
 
 }  // namespace
+
+int32_t Now() { return static_cast<int32_t>(TickCount()); }
+
+// The difference is taken in wrapping 32-bit arithmetic, as the tick counter
+// itself wraps.
+int32_t ElapsedSince(int32_t tick) { return static_cast<int32_t>(TickCount() - static_cast<uint32_t>(tick)); }
 
 int32_t StepPulse(PulseValue& pulse) {
     if (pulse.running == 0) return pulse.value;

@@ -28,6 +28,11 @@ struct GlideValue {
     int32_t interval = 0;
 };
 
+// The millisecond tick counter as every stored tick holds it, and the time
+// since such a tick; both wrap as the counter does.
+int32_t Now();
+int32_t ElapsedSince(int32_t tick);
+
 // Advances at most one step, and only once more than `interval` ms have
 // passed since the last one: a slow frame never makes an animation jump.
 int32_t StepPulse(PulseValue& pulse);

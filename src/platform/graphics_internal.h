@@ -46,6 +46,7 @@ struct GraphicsState {
     std::vector<std::unique_ptr<Sprite>> sprites;
     std::vector<std::unique_ptr<TexturedSprite>> textured;
     bool captureFrames = false;
+    int32_t captureLimit = -1;  // presents still to keep; -1 keeps every one
     std::vector<uint32_t> lastFrame;
     int32_t lastFrameWidth = 0;
     int32_t lastFrameHeight = 0;

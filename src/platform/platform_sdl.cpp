@@ -5,6 +5,7 @@
 #include <ctime>
 #include <deque>
 #include <random>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/platform_internal.h"
@@ -12,6 +13,13 @@
 #include "platform/window_scale.h"
 
 namespace {
+
+// A typed character (or, with code -1, a close request) that a test wants
+// delivered once the driven clock reaches a tick.
+struct ScheduledInput {
+    uint32_t tick = 0;
+    int32_t code = 0;
+};
 
 struct PlatformState {
     bool initialised = false;
@@ -36,6 +44,8 @@ struct PlatformState {
     bool drivenHidden = false;
     std::mt19937 random{std::random_device{}()};
     std::string lastWebAddress;
+    uint32_t waitAdvance = 0;  // driven ms that each event wait takes
+    std::vector<ScheduledInput> scheduled;
 };
 
 PlatformState platform;
@@ -115,6 +125,29 @@ int32_t TranslateEvent(const SDL_Event& event) {
 
 bool IsInvisibleVideoDriver(const char* name) {
     return name == nullptr || std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0;
+}
+
+// Without a wait the queue is read directly: polling would stop at the
+// marker SDL leaves at the end of each poll, one pass early.
+bool NextSdlEvent(SDL_Event& event, int32_t timeoutMs) {
+    if (timeoutMs > 0) return SDL_WaitEventTimeout(&event, timeoutMs) != 0;
+    SDL_PumpEvents();
+    return SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+}
+
+// The driven clock moves on as a real wait would, and scheduled input whose
+// time has come joins the event queue.
+void DeliverScheduledInput() {
+    if (platform.clockDriven) platform.drivenTick += platform.waitAdvance;
+    auto& scheduled = platform.scheduled;
+    while (!scheduled.empty() && static_cast<int32_t>(platform.drivenTick - scheduled.front().tick) >= 0) {
+        if (scheduled.front().code < 0) {
+            PushTestCloseRequest();
+        } else {
+            PushTestCharacter(scheduled.front().code);
+        }
+        scheduled.erase(scheduled.begin());
+    }
 }
 
 int32_t TakePendingCharacter() {
@@ -203,9 +236,13 @@ bool WindowIsShowing() {
 }
 
 int32_t WaitForEvent(int32_t timeoutMs) {
+    DeliverScheduledInput();
     if (!platform.pendingCodes.empty()) return TakePendingCharacter();
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, timeoutMs) == 0) return kEventNone;
+    // Under a driven clock a wait takes driven time only, so scripted passes
+    // and nested loops run at full speed.
+    if (platform.clockDriven) timeoutMs = 0;
+    if (!NextSdlEvent(event, timeoutMs)) return kEventNone;
     int32_t kind = TranslateEvent(event);
     if (kind != 0) return kind;
     if (!platform.pendingCodes.empty()) return TakePendingCharacter();
@@ -337,6 +374,8 @@ void ReleaseTestInput() {
     platform.windowCursorDriven = false;
     platform.focusDriven = false;
     platform.hiddenDriven = false;
+    platform.waitAdvance = 0;
+    platform.scheduled.clear();
     DiscardPendingEvents();
 }
 
@@ -396,5 +435,11 @@ void PushTestMouseMotion() {
     event.type = SDL_MOUSEMOTION;
     SDL_PushEvent(&event);
 }
+
+void SetTestWaitAdvance(uint32_t milliseconds) { platform.waitAdvance = milliseconds; }
+
+void ScheduleTestCharacter(uint32_t tick, int32_t asciiCode) { platform.scheduled.push_back({tick, asciiCode}); }
+
+void ScheduleTestCloseRequest(uint32_t tick) { platform.scheduled.push_back({tick, -1}); }
 
 const std::string& LastOpenedWebAddress() { return platform.lastWebAddress; }

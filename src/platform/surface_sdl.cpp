@@ -215,7 +215,10 @@ void EndTexturedPass() {}
 void PresentFrame(bool waitForRetrace) {
     if (!BackBufferIsDrawn()) return;
     ScaleFrameIntoWindow();
-    if (graphics.captureFrames) CaptureWindow();
+    if (graphics.captureFrames && graphics.captureLimit != 0) {
+        if (graphics.captureLimit > 0) --graphics.captureLimit;
+        CaptureWindow();
+    }
     if (waitForRetrace) SDL_RenderSetVSync(graphics.renderer, 1);
     SDL_RenderPresent(graphics.renderer);
     if (waitForRetrace) SDL_RenderSetVSync(graphics.renderer, 0);
@@ -276,7 +279,12 @@ void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour) {
 
 // --- test control --------------------------------------------------------------------
 
-void CaptureFrames(bool on) { graphics.captureFrames = on; }
+void CaptureFrames(bool on) {
+    graphics.captureFrames = on;
+    graphics.captureLimit = -1;
+}
+
+void LimitFrameCapture(int32_t presents) { graphics.captureLimit = presents; }
 
 std::vector<uint32_t> ReadFramePixels(int32_t& width, int32_t& height) {
     width = graphics.lastFrameWidth;

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-// Once set, TickCount returns this value until it is set or advanced again.
+// Once set, TickCount returns this value until it is set or advanced again,
+// and waiting for an event no longer takes real time.
 void SetTestClock(uint32_t tick);
 void AdvanceTestClock(uint32_t milliseconds);
 void ReleaseTestClock();
@@ -39,12 +40,24 @@ void PushTestCloseRequest();
 void PushTestMouseMotion();
 void PushTestFullscreenKey();  // F11
 
+// Makes every event wait take this many driven milliseconds (and no real
+// time), so that loops nested inside a pass, such as the pause, run on the
+// driven clock. 0 turns it off.
+void SetTestWaitAdvance(uint32_t milliseconds);
+// Input for a nested loop: delivered by the first event wait at or after
+// the driven tick, in the order scheduled (schedule in rising ticks).
+void ScheduleTestCharacter(uint32_t tick, int32_t asciiCode);
+void ScheduleTestCloseRequest(uint32_t tick);
+
 // The web address that the last OpenWebAddress call asked for. Headless runs
 // record it instead of starting a browser.
 const std::string& LastOpenedWebAddress();
 
 // While on, every PresentFrame keeps a copy of the frame for ReadFramePixels.
 void CaptureFrames(bool on);
+// Keeps only the next `presents` frames, so that a frame presented inside a
+// nested loop (the pause) stays readable after the loop has moved on.
+void LimitFrameCapture(int32_t presents);
 // The last presented picture of the whole window, scaled frame and borders, as
 // packed colours (R + 256 G + 65536 B), row by row.
 std::vector<uint32_t> ReadFramePixels(int32_t& width, int32_t& height);

@@ -61,16 +61,22 @@ void RefreshRow(ScoreTable& table, int32_t row) {
 
 }  // namespace
 
-std::string FormatDateForm(int32_t dateStamp) {
+DateParts BreakDownDateForm(int32_t dateStamp) {
     const int64_t stamp = dateStamp;
     int64_t days = stamp / kSecondsPerDay;
     if (stamp % kSecondsPerDay < 0) --days;
     const int64_t second = stamp - days * kSecondsPerDay;
     const CivilDate date = CivilFromDays(days);
+    return {static_cast<int32_t>(date.year),        static_cast<int32_t>(date.month),
+            static_cast<int32_t>(date.day),         static_cast<int32_t>(second / 3600),
+            static_cast<int32_t>(second / 60 % 60), static_cast<int32_t>(second % 60)};
+}
+
+std::string FormatDateForm(int32_t dateStamp) {
+    const DateParts date = BreakDownDateForm(dateStamp);
     char text[80];
-    std::snprintf(text, sizeof text, "%02d-%02d-%02d %02d:%02d:%02d", static_cast<int>(date.day),
-                  static_cast<int>(date.month), static_cast<int>(date.year % 100), static_cast<int>(second / 3600),
-                  static_cast<int>(second / 60 % 60), static_cast<int>(second % 60));
+    std::snprintf(text, sizeof text, "%02d-%02d-%02d %02d:%02d:%02d", date.day, date.month, date.year % 100, date.hour,
+                  date.minute, date.second);
     return text;
 }
 

@@ -21,5 +21,16 @@ void ExchangeSortRows(std::span<ScoreEntry> rows);
 // "  1. Halvendor    4000   0 10-03-09 11:30:12 ": 45 characters unless a
 // field overflows its column, in which case the field is cut.
 std::string ScoreDisplayLine(int32_t row, const ScoreEntry& entry);
+struct DateParts {
+    int32_t year;
+    int32_t month;
+    int32_t day;
+    int32_t hour;
+    int32_t minute;
+    int32_t second;
+};
+
+// A date-form stamp read as if it were UTC.
+DateParts BreakDownDateForm(int32_t dateStamp);
 // "dd-mm-yy hh:ii:ss" of a date-form stamp.
 std::string FormatDateForm(int32_t dateStamp);

@@ -1,3 +1,104 @@
 #include "screens/info_screen.h"
 
-void InfoScreen() {}
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "app/game_state.h"
+#include "app/homepage.h"
+#include "app/screen_flow.h"
+#include "app/version.h"
+#include "gfx/fonts.h"
+#include "platform/graphics.h"
+#include "scores/score_tables.h"
+#include "screens/page_arrows.h"
+
+namespace {
+
+// The build time the second page names, in the game's date form.
+constexpr int32_t kCompiledDate = 1236684612;
+constexpr int32_t kPageStep = 10;
+constexpr int32_t kPageInterval = 16;
+
+struct PageLine {
+    int32_t offset;  // below the logo
+    bool big;
+    std::string text;
+};
+
+std::string CompiledText() {
+    const DateParts date = BreakDownDateForm(kCompiledDate);
+    char text[64];
+    std::snprintf(text, sizeof text, "%02d-%02d-%04d / %02d:%02d:%02d", date.day, date.month, date.year, date.hour,
+                  date.minute, date.second);
+    return text;
+}
+
+const std::array<PageLine, 8>& FirstPage() {
+    static const std::array<PageLine, 8> lines{{
+        {0, false, kVersionText},
+        {22, true, "FREEWARE"},
+        {78, false, "coded by"},
+        {100, true, "the Quorel team"},
+        {128, false, "lettering: DejaVu fonts by Bitstream"},
+        {180, false, "homepage"},
+        {202, true, kHomepageHost},
+        {268, true, " Have Fun!"},
+    }};
+    return lines;
+}
+
+const std::array<PageLine, 12>& SecondPage() {
+    static const std::array<PageLine, 12> lines{{
+        {0, false, "regards highly"},
+        {22, false, "the makers of SDL and SDL mixer"},
+        {42, false, "libcurl and the DejaVu fonts"},
+        {94, false, "shortcuts"},
+        {116, false, "b  : background   bs :   game over"},
+        {136, false, "esc:exit quorel   g  :    gamemode"},
+        {156, false, "h  :   homepage   i  : chapterinfo"},
+        {176, false, "r  :rasterlines   m  :       music"},
+        {196, false, "p  :     paused   ret:back to menu"},
+        {216, false, "s  :   sound fx   t  :top of score"},
+        {268, false, "compiled"},
+        {290, false, CompiledText()},
+    }};
+    return lines;
+}
+
+template <size_t N>
+void DrawPage(const std::array<PageLine, N>& lines, int32_t alpha) {
+    if (alpha == 0) return;
+    const int32_t top = game.gfx.logoY + SpriteHeight(game.gfx.logo) + 6;
+    for (const PageLine& line : lines) {
+        if (line.big) {
+            DrawBigText(-1, top + line.offset, line.text, alpha);
+        } else {
+            DrawSmallText(-1, top + line.offset, line.text, alpha);
+        }
+    }
+}
+
+// The page being shown rises and the other sinks, each on its own clock, so
+// a page turned mid-fade simply reverses from where it is.
+void CrossFade() {
+    ScreensState& screens = game.screens;
+    for (int32_t page = 0; page < 2; ++page) {
+        if (ElapsedSince(screens.pageTick[page]) <= kPageInterval) continue;
+        const bool rising = page == screens.InfoPage;
+        int32_t& alpha = screens.pageAlpha[page];
+        alpha = rising ? std::min(alpha + kPageStep, 255) : std::max(alpha - kPageStep, 0);
+        screens.pageTick[page] = Now();
+    }
+}
+
+}  // namespace
+
+void InfoScreen() {
+    DrawTexturedSprite(game.gfx.logo, game.gfx.logoX, game.gfx.logoY, 255);
+    CrossFade();
+    DrawPage(FirstPage(), game.screens.pageAlpha[0]);
+    DrawPage(SecondPage(), game.screens.pageAlpha[1]);
+    game.screens.InfoPage = PageArrows(0, 1, game.screens.InfoPage, 1);
+    UpdateMenuLabel();
+}

@@ -1,4 +1,126 @@
 #include "screens/score_screen.h"
 
-void ScoreScreen() {}
-void NameEntryScreen() {}
+#include <algorithm>
+#include <string>
+
+#include "app/game_state.h"
+#include "app/screen_flow.h"
+#include "audio/sound_effects.h"
+#include "gfx/fonts.h"
+#include "platform/graphics.h"
+#include "platform/platform.h"
+#include "screens/page_arrows.h"
+
+namespace {
+
+constexpr int32_t kHeaderItem = 3;  // the title item lettered "score"
+constexpr int32_t kRowsPerPage = 10;
+constexpr int32_t kRowSpacing = 24;
+constexpr int32_t kRowHover = 19;
+constexpr int32_t kRestingRowAlpha = 120;
+constexpr int32_t kRowFadeStep = 12;
+constexpr int32_t kRowFadeInterval = 24;
+constexpr int32_t kStatusDim = 96;
+constexpr int32_t kStatusStep = 16;
+constexpr int32_t kStatusInterval = 16;
+constexpr int32_t kStatusHoverHeight = 20;
+constexpr const char* kOnlineSubmit = "online submit";
+
+ScoreTable& CurrentTable() { return game.scores.ScoreTables[static_cast<size_t>(game.gameMode)]; }
+
+int32_t TitleY() { return game.gfx.logoY + game.gfx.menuItems[kHeaderItem].height + 28; }
+
+void DrawHeader() {
+    const MenuItem& header = game.gfx.menuItems[kHeaderItem];
+    const int32_t x = Jitter(header.x);
+    const int32_t y = Jitter(game.gfx.logoY + 20);
+    DrawTexturedSprite(header.sprite, x, y, 255);
+    DrawBigText(-1, TitleY(), "Top of " + game.gameModeCaptions[static_cast<size_t>(game.gameMode)], 200);
+}
+
+// A row under the mouse lights up and sinks back slowly; the newest entry
+// pulses while it is not hovered.
+void DrawRow(ScoreEntry& row, int32_t y) {
+    if (game.mouseY >= y && game.mouseY <= y + kRowHover) {
+        row.displayAlpha = 255;
+    } else if (row.entryDate == game.screens.HighlightDate) {
+        row.displayAlpha = StepPulse(game.gfx.highlightPulse);
+    }
+    DrawSmallText(-1, y, row.displayLine, row.displayAlpha);
+    if (row.displayAlpha > kRestingRowAlpha && ElapsedSince(static_cast<int32_t>(row.displayTick)) > kRowFadeInterval) {
+        row.displayAlpha = std::max(row.displayAlpha - kRowFadeStep, kRestingRowAlpha);
+        row.displayTick = static_cast<uint32_t>(Now());
+    }
+}
+
+// Returns the y below the last row.
+int32_t DrawRows() {
+    int32_t y = TitleY() + 50;
+    ScoreTable& table = CurrentTable();
+    for (int32_t r = game.ScorePage + 1; r <= game.ScorePage + kRowsPerPage; ++r) {
+        DrawRow(table[static_cast<size_t>(r)], y);
+        y += kRowSpacing;
+    }
+    return y;
+}
+
+void DrawLastScore(int32_t y) {
+    const int32_t last = CurrentTable()[0].entryScore;
+    const std::string text = last == 0 ? "not played yet" : "last score: " + std::to_string(last);
+    DrawSmallText(-1, y, text, StepPulse(game.gfx.blinkPulse));
+}
+
+void ClickStatus() {
+    if (game.scores.StatusText == kOnlineSubmit) {
+        game.screen.scores = 0;
+        game.screen.onlineSubmit = 1;
+    } else {
+        PlaySoundEffect(kSoundError, kVoiceOverlap);
+    }
+}
+
+// The status line doubles as the button that starts the online exchange,
+// but only while it offers it.
+void UpdateStatusLine() {
+    ScreensState& screens = game.screens;
+    const std::string& text = game.scores.StatusText;
+    const int32_t width = static_cast<int32_t>(text.size()) * game.gfx.font.bigAdvance;
+    int32_t x = (game.surfaceWidth - width) / 2;
+    int32_t y = game.surfaceHeight - 28;
+    const bool stepDue = ElapsedSince(screens.statusTick) > kStatusInterval;
+    if (HitTest(x, width, y, kStatusHoverHeight) != 0) {
+        if (screens.statusAlpha <= kStatusDim) PlaySoundEffect(kSoundHover, kVoiceRestart);
+        if (stepDue) {
+            screens.statusAlpha = std::min(screens.statusAlpha + kStatusStep, 255);
+            screens.statusTick = Now();
+        }
+        x = Jitter(x);
+        y = Jitter(y);
+        if (game.passEvent == kEventLeftButton) ClickStatus();
+    } else if (stepDue) {
+        screens.statusAlpha = std::max(screens.statusAlpha - kStatusStep, kStatusDim);
+        screens.statusTick = Now();
+    }
+    DrawBigText(x, y, text, screens.statusAlpha);
+}
+
+// A new page comes in bright, row by row a little less, and settles.
+void TurnPage() {
+    const int32_t before = game.ScorePage;
+    game.ScorePage = PageArrows(0, 90, game.ScorePage, kRowsPerPage);
+    if (game.ScorePage == before) return;
+    ScoreTable& table = CurrentTable();
+    for (int32_t r = game.ScorePage + 1; r <= game.ScorePage + kRowsPerPage; ++r) {
+        table[static_cast<size_t>(r)].displayAlpha = 255 - 8 * (r - game.ScorePage);
+    }
+}
+
+}  // namespace
+
+void ScoreScreen() {
+    DrawHeader();
+    DrawLastScore(DrawRows() + kRowSpacing);
+    UpdateStatusLine();
+    TurnPage();
+    UpdateMenuLabel();
+}

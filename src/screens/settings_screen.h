@@ -1,4 +1,4 @@
-// The settings screen.
+// The settings screen: seven options, each changed with "<" and ">".
 #pragma once
 
 void SettingsScreen();

@@ -1,3 +1,85 @@
 #include "screens/title_screen.h"
 
-void TitleScreen() {}
+#include <algorithm>
+
+#include "app/game_state.h"
+#include "app/screen_flow.h"
+#include "audio/sound_effects.h"
+#include "game/board.h"
+#include "platform/graphics.h"
+#include "platform/platform.h"
+#include "scores/score_tables.h"
+
+namespace {
+
+enum : int32_t { kStart = 1, kSettings = 2, kScores = 3, kAbout = 4, kExit = 5 };
+constexpr int32_t kRestingAlpha = 128;
+constexpr int32_t kRiseStep = 16;
+constexpr int32_t kSinkStep = 8;
+
+bool StepDue(const MenuItem& item) { return ElapsedSince(item.lastStep) >= item.interval; }
+
+// A hovered item brightens (with a sound as it leaves its resting level),
+// trembles, and takes a click; the others dim back to rest.
+void UpdateItem(int32_t i) {
+    MenuItem& item = game.gfx.menuItems[static_cast<size_t>(i)];
+    int32_t x = item.x;
+    int32_t y = item.y;
+    if (HitTest(item.x, item.width, item.y, item.height) != 0) {
+        x = Jitter(x);
+        y = Jitter(y);
+        if (item.alpha < 255) {
+            if (item.alpha <= kRestingAlpha) PlaySoundEffect(kSoundHover, kVoiceOverlap);
+            if (StepDue(item)) {
+                item.alpha = std::min(item.alpha + kRiseStep, 255);
+                item.lastStep = Now();
+            }
+        }
+        if (game.passEvent == kEventLeftButton) {
+            game.flow.menuChoice = i;
+            StartFade(true);
+        }
+    } else if (item.alpha > kRestingAlpha && StepDue(item)) {
+        item.alpha = std::max(item.alpha - kSinkStep, kRestingAlpha);
+        item.lastStep = Now();
+    }
+    DrawTexturedSprite(item.sprite, x, y, item.alpha);
+}
+
+void OpenScreen(uint8_t ScreenState::*flag) {
+    game.screen.title = 0;
+    game.screen.*flag = 1;
+}
+
+// Runs once the fade to black after a click has ended.
+void ActOnChoice(int32_t choice) {
+    switch (choice) {
+        case kStart: StartGame(); break;
+        case kSettings: OpenScreen(&ScreenState::settings); break;
+        case kScores:
+            RankScoreTable(game.gameMode);
+            OpenScreen(&ScreenState::scores);
+            break;
+        case kAbout: OpenScreen(&ScreenState::info); break;
+        case kExit: game.passEvent = kEventClose; break;
+        default: return;
+    }
+    MoveMenuLabel(true);
+    StartFade(false);
+}
+
+void DrawCreditLine() {
+    const MenuItem& credit = game.gfx.menuItems[kCreditLineItem];
+    SetTextureFiltering(true);
+    DrawTexturedSprite(credit.sprite, credit.x, credit.y, credit.alpha);
+    SetTextureFiltering(false);
+}
+
+}  // namespace
+
+void TitleScreen() {
+    DrawTexturedSprite(game.gfx.logo, game.gfx.logoX, game.gfx.logoY, 255);
+    DrawCreditLine();
+    for (int32_t i = 1; i <= kMenuItemCount; ++i) UpdateItem(i);
+    if (game.flow.menuChoice != 0 && game.flow.fadePulse.running == 0) ActOnChoice(game.flow.menuChoice);
+}

@@ -1,4 +1,4 @@
-// The title menu.
+// The title menu: the logo, five items and the credit line.
 #pragma once
 
 void TitleScreen();

@@ -1,0 +1,5 @@
+// Runs the handler of the screen whose flag is set first.
+#pragma once
+
+// The pause draws the screens too, but never starts the online exchange.
+void RunScreenHandler(bool withOnlineSubmit);

@@ -1,0 +1,18 @@
+// A game is a run of chapters; each chapter is one freshly filled board.
+#pragma once
+
+#include <cstdint>
+
+// Starts a game in the current game mode on the play screen.
+void StartGame();
+// The next chapter's number, caption and sizes.
+void NextChapter();
+// Fills the board for the sizes NextChapter chose and resets the chapter.
+// Always followed by PrepareTarget.
+void FillBoard();
+
+// The clock a game of this mode starts with, in seconds.
+int32_t GameModeSeconds(int32_t gameMode);
+bool IsWiredMode(int32_t gameMode);
+// The board index of column p, row q.
+int32_t CellIndex(int32_t p, int32_t q);

@@ -1,0 +1,51 @@
+#include "screens/page_arrows.h"
+
+#include "app/game_state.h"
+#include "gfx/fonts.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr int32_t kArrowAlpha = 96;
+constexpr int32_t kArrowReach = 16;
+
+struct Arrow {
+    int32_t x;
+    int32_t y;
+    int32_t alpha;
+};
+
+// A hovered arrow pulses and trembles; a click on it gives its change.
+int32_t HoverArrow(Arrow& arrow, int32_t change) {
+    arrow.alpha = StepPulse(game.gfx.highlightPulse);
+    arrow.x = Jitter(arrow.x);
+    arrow.y = Jitter(arrow.y);
+    return game.passEvent == kEventLeftButton ? change : 0;
+}
+
+}  // namespace
+
+int32_t PageArrows(int32_t low, int32_t high, int32_t value, int32_t step) {
+    const int32_t y = game.surfaceHeight - 24;
+    Arrow left{game.surfaceWidth - 52, y, kArrowAlpha};
+    Arrow right{game.surfaceWidth - 52 + 24, y, kArrowAlpha};
+    int32_t change = 0;
+    if (game.mouseY >= y && game.mouseY <= y + kArrowReach) {
+        if (game.mouseX >= left.x && game.mouseX <= left.x + kArrowReach) {
+            change = HoverArrow(left, -step);
+        } else if (game.mouseX >= right.x && game.mouseX <= right.x + kArrowReach) {
+            change = HoverArrow(right, step);
+        }
+    }
+    if (change != 0) {
+        value += change;
+        if (value < low) {
+            value = high;
+        } else if (value > high) {
+            value = low;
+        }
+    }
+    DrawSmallText(left.x, left.y, "<", left.alpha);
+    DrawSmallText(right.x, right.y, ">", right.alpha);
+    return value;
+}
