@@ -90,7 +90,7 @@ protected:
         std::string error;
         EXPECT_TRUE(StartUp(true, error, WindowScaling{scale, false})) << error;
         DiscardPendingEvents();
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < 100; ++i) {  // the title, faded in
             AdvanceTestClock(16);
             RunPass();
         }
@@ -143,6 +143,33 @@ TEST_F(DesktopWindow, WindowPointsReachTheGameInFrameCoordinates) {
         EXPECT_EQ(game.mouseX, point.frameX) << point.outputX << ", " << point.outputY;
         EXPECT_EQ(game.mouseY, point.frameY) << point.outputX << ", " << point.outputY;
     }
+}
+
+TEST_F(DesktopWindow, AClickOnTheTitlesFirstItemAtItsScaledPlaceStartsAGame) {
+    ShutDown();
+    std::string error;
+    ASSERT_TRUE(StartUp(true, error, WindowScaling{2, false})) << error;
+    DiscardPendingEvents();
+    for (int i = 0; i < 2000 && game.flow.fadePulse.running != 0; ++i) Pass();
+    const MenuItem& start = game.gfx.menuItems[1];
+    const int32_t x = start.x + start.width / 2;
+    const int32_t y = start.y + start.height / 2;
+
+    // Where the item lies at scale 1 is, at scale 2, a point above the menu.
+    SetTestWindowCursor(x, y);
+    PushTestLeftClick();
+    Pass();
+    EXPECT_EQ(game.flow.menuChoice, 0);
+
+    SetTestWindowCursor(2 * x + 1, 2 * y + 1);
+    PushTestLeftClick();
+    Pass();
+    EXPECT_EQ(game.mouseX, x);
+    EXPECT_EQ(game.mouseY, y);
+    SetTestCursor(-1, -1);
+    for (int i = 0; i < 2000 && game.screen.play == 0; ++i) Pass();
+    EXPECT_EQ(game.screen.play, 1) << "the game has started";
+    EXPECT_EQ(game.screen.title, 0);
 }
 
 TEST_F(DesktopWindow, F11SwitchesFullScreenWithBlackBordersAndTypesNothing) {
