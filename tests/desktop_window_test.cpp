@@ -81,12 +81,7 @@ TEST(OutputToFrame, EveryScaledPixelMapsBackAndBordersAreOutside) {
 class ScaledGame : public ::testing::Test {
 protected:
     std::vector<uint32_t> WindowAfterPasses(int32_t scale, int32_t& width, int32_t& height) {
-        SetTestClock(1000);
-        SetTestDate(1236684612);
-        SeedRandom(777);
-        SetTestCursor(-1, -1);
-        SetTestFocus(true);
-        CaptureFrames(true);
+        DriveTestRun(1000, 1236684612, 777);
         std::string error;
         EXPECT_TRUE(StartUp(true, error, WindowScaling{scale, false})) << error;
         DiscardPendingEvents();
@@ -96,10 +91,7 @@ protected:
         }
         std::vector<uint32_t> pixels = ReadFramePixels(width, height);
         ShutDown();
-        ReleaseTestInput();
-        ReleaseTestClock();
-        ReleaseTestDate();
-        CaptureFrames(false);
+        ReleaseTestRun();
         return pixels;
     }
 

@@ -18,11 +18,7 @@ namespace {
 constexpr int32_t kStoredDate = 1700000000;  // unlike every default row's date
 
 bool StartHeadless() {
-    SetTestClock(1000);
-    SetTestDate(kStoredDate);
-    SeedRandom(4);
-    SetTestCursor(-1, -1);
-    SetTestFocus(true);
+    DriveTestRun(1000, kStoredDate, 4);
     std::string error;
     if (!StartUp(true, error)) return false;
     DiscardPendingEvents();
@@ -80,9 +76,7 @@ TEST(NameEntrySave, AStoredNameSurvivesTheGameBeingKilledRightAfter) {
     EXPECT_EQ(entry.entryChapter, 7);
     EXPECT_EQ(entry.entryDate, kStoredDate);
     ShutDown();
-    ReleaseTestInput();
-    ReleaseTestClock();
-    ReleaseTestDate();
+    ReleaseTestRun();
 }
 
 }  // namespace

@@ -110,12 +110,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     fs::current_path(scratch);
-    SetTestClock(1000);
-    SetTestDate(1236684612);
-    SeedRandom(20261213);
-    SetTestCursor(-1, -1);
-    SetTestFocus(true);
-    CaptureFrames(true);
+    DriveTestRun(1000, 1236684612, 20261213);
     std::string error;
     if (!StartUp(true, error)) {
         std::fprintf(stderr, "render_screenshots: %s\n", error.c_str());

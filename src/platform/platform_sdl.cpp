@@ -379,6 +379,22 @@ void ReleaseTestInput() {
     DiscardPendingEvents();
 }
 
+void DriveTestRun(uint32_t tick, int32_t dateStamp, uint32_t seed) {
+    SetTestClock(tick);
+    SetTestDate(dateStamp);
+    SeedRandom(seed);
+    SetTestCursor(-1, -1);
+    SetTestFocus(true);
+    CaptureFrames(true);
+}
+
+void ReleaseTestRun() {
+    ReleaseTestInput();
+    ReleaseTestClock();
+    ReleaseTestDate();
+    CaptureFrames(false);
+}
+
 void DiscardPendingEvents() {
     platform.pendingCodes.clear();
     SDL_PumpEvents();

@@ -28,6 +28,11 @@ void SetTestWindowCursor(int32_t windowX, int32_t windowY);
 // Makes the window count as minimised (or shown again) without a desktop.
 void SetTestWindowHidden(bool hidden);
 void ReleaseTestInput();
+// The usual start of a driven run: the clock and the date set, the random
+// source seeded, the cursor outside the window, the focus on and every
+// presented frame kept for reading back. ReleaseTestRun undoes all of it.
+void DriveTestRun(uint32_t tick, int32_t dateStamp, uint32_t seed);
+void ReleaseTestRun();
 // Drops every window event still queued (start-up leaves a few).
 void DiscardPendingEvents();
 
