@@ -13,7 +13,7 @@ run_packages=(
 test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
-  xvfb xdotool imagemagick
+  xvfb xauth xdotool imagemagick desktop-file-utils appstream
   python3-pyftpdlib
 )
 

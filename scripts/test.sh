@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: the suite in a
-# normal build, one quick run of the benchmarks (which only report; their
+# normal build, a check of the installed tree in a temporary prefix (desktop
+# entry, metainfo, icons, the installed command and its data folder), one
+# quick run of the benchmarks (which only report; their
 # timings never fail the run), a short run of each fuzzer, and the suite again
 # under AddressSanitizer and UndefinedBehaviorSanitizer. Run as root on
 # Debian 12 from the repository's top folder.
@@ -14,6 +16,9 @@ echo "== normal build and tests"
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOREL_WERROR=ON
 cmake --build build-test -j"$jobs"
 ctest --test-dir build-test -j"$jobs" --output-on-failure
+
+echo "== the installed tree"
+bash scripts/check-install.sh build-test
 
 echo "== benchmarks (one short run, for the record)"
 ./build-test/bench/quorel_bench --benchmark_min_time=0.05

@@ -39,12 +39,7 @@ void HeadlessGame::SetUp() {
     previousDirectory = fs::current_path();
     scratch = MakeScratch();
     fs::current_path(scratch);
-    SetTestClock(1000);
-    SetTestDate(1236684612);
-    SeedRandom(12345);
-    SetTestCursor(-1, -1);
-    SetTestFocus(true);
-    CaptureFrames(true);
+    DriveTestRun(1000, 1236684612, 12345);
     std::string error;
     started = StartUp(true, error);
     ASSERT_TRUE(started) << error;
@@ -53,10 +48,7 @@ void HeadlessGame::SetUp() {
 
 void HeadlessGame::TearDown() {
     if (started && !shutDown) ShutDown();
-    ReleaseTestInput();
-    ReleaseTestClock();
-    ReleaseTestDate();
-    CaptureFrames(false);
+    ReleaseTestRun();
     std::error_code ignored;
     fs::current_path(previousDirectory, ignored);
     fs::remove_all(scratch, ignored);

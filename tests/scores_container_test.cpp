@@ -156,12 +156,18 @@ TEST_F(ContainerFileTest, TwoContainersOfOneContentDifferOnlyInTheirFirstFourByt
     EXPECT_EQ(Bytes(first.begin() + 4, first.end()), Bytes(second.begin() + 4, second.end()));
 }
 
-TEST_F(ContainerFileTest, FileThatDoesNotShrinkStaysAsItWas) {
+// Left plain, such a file would read back as no data; in its container it
+// reads back whole, only a little longer than it was.
+TEST_F(ContainerFileTest, FileThatDoesNotShrinkIsStoredInAContainerAllTheSame) {
     std::mt19937 random(8);
-    const Bytes noise = RandomBytes(random, 300, 256);
-    Write(noise);
-    EXPECT_EQ(WriteContainer("plain.bin"), 0u);
-    EXPECT_EQ(ReadWhole("plain.bin"), noise);
+    for (size_t size : {size_t{1}, size_t{2}, size_t{17}, size_t{300}, size_t{5000}}) {
+        const Bytes noise = RandomBytes(random, size, 256);
+        Write(noise);
+        const size_t written = WriteContainer("plain.bin");
+        EXPECT_GT(written, size) << size;
+        EXPECT_LE(written, LargestContainerSize(size)) << size;
+        EXPECT_EQ(ReadContainer("plain.bin"), noise) << size;
+    }
     EXPECT_EQ(WriteContainer("missing.bin"), 0u);
     EXPECT_FALSE(std::filesystem::exists("missing.bin"));
 }

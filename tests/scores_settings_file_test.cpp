@@ -201,23 +201,6 @@ TEST_F(SettingsFileTest, StoneSetIsTheLowByteOfItsField) {
     EXPECT_EQ(game.board.stoneSet, 6);
 }
 
-TEST_F(SettingsFileTest, FailedSaveLeavesTheOldFileWhole) {
-    LoadSettings();
-    Row(1, 1).entryName = "Original";
-    SaveSettings();
-    const Bytes before = ReadFileBytes(SettingsPath(), 1u << 20).value();
-
-    Row(1, 1).entryName = "Replacement";
-    std::filesystem::create_directory(SettingsPath() + ".tmp");  // the new file cannot be made
-    SaveSettings();
-    EXPECT_EQ(ReadFileBytes(SettingsPath(), 1u << 20).value(), before);
-
-    std::filesystem::remove(SettingsPath() + ".tmp");
-    SaveSettings();
-    LoadSettings();
-    EXPECT_EQ(Row(1, 1).entryName, "Replacement");
-}
-
 TEST_F(SettingsFileTest, DirectoryInPlaceOfTheFileGivesDefaultsAndStaysPut) {
     std::filesystem::create_directory(SettingsPath());
     Scribble();

@@ -1,3 +1,3 @@
-#include "app/main_loop.h"
+#include "app/launch.h"
 
-int main() { return RunGame(); }
+int main(int argc, char** argv) { return RunFromCommandLine(argc, argv); }

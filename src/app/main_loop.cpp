@@ -64,13 +64,13 @@ void BuildAssets() {
 
 }  // namespace
 
-bool StartUp(bool headless, std::string& error) {
+bool StartUp(bool headless, std::string& error, const WindowScaling& scaling) {
     ResetGameState();
     if (!PlatformInit(headless, error)) return false;
     OpenSoundOutput();
     game.startDirectory = CurrentDirectoryWithSeparator();
     SetDefaults();
-    if (!OpenWindow(game.clientWidth, game.clientHeight, "Quorel", error)) return false;
+    if (!OpenWindow(game.clientWidth, game.clientHeight, "Quorel", scaling, error)) return false;
     game.compositionState = QueryComposition();
     if (!OpenSurface(game.surfaceWidth, game.surfaceHeight, error)) return false;
     SetComposition(game.compositionState);
@@ -83,6 +83,9 @@ bool StartUp(bool headless, std::string& error) {
 
 void RunPass() {
     game.pendingEvent = WaitForEvent(kEventWaitMs);
+    // A minimised or hidden window still keeps the clocks and the music
+    // going, but drawing a frame nobody sees would only burn the CPU.
+    SetFrameHidden(!WindowIsShowing());
     if (game.pendingEvent == kEventChar) HandleTypedCharacter(LastCharCode());
     ClearBackBuffer(kBlack);
     CursorPosition(game.mouseX, game.mouseY);
@@ -100,6 +103,7 @@ void RunPass() {
 bool LoopHasEnded() { return game.passEvent == kEventClose; }
 
 void ShutDown() {
+    SetFrameHidden(!WindowIsShowing());
     ClearBackBuffer(kBlack);
     PresentFrame(true);
     SaveSettings();
@@ -109,9 +113,9 @@ void ShutDown() {
     PlatformShutdown();
 }
 
-int RunGame() {
+int RunGame(const WindowScaling& scaling) {
     std::string error;
-    if (!StartUp(false, error)) {
+    if (!StartUp(false, error, scaling)) {
         std::fprintf(stderr, "quorel: %s\n", error.c_str());
         PlatformShutdown();
         return 1;

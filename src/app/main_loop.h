@@ -3,10 +3,12 @@
 
 #include <string>
 
+#include "platform/platform.h"
+
 // Opens the window and builds everything up to the first pass. Headless runs
 // use dummy devices (tests, benchmarks, tools). Returns false with one
 // readable line in `error` when the window or surface cannot be opened.
-bool StartUp(bool headless, std::string& error);
+bool StartUp(bool headless, std::string& error, const WindowScaling& scaling = {});
 // One pass: at most one event, the shortcuts, one screen, one frame.
 void RunPass();
 // Whether the pass just run was the last one.
@@ -14,4 +16,4 @@ bool LoopHasEnded();
 void ShutDown();
 // The whole program: start-up, passes until a close request, shutdown.
 // Returns the process exit code.
-int RunGame();
+int RunGame(const WindowScaling& scaling);

@@ -26,6 +26,7 @@ void StartDarkening() {
 
 // The screen underneath keeps animating while the overlay fades in and out.
 void DrawPauseFrame() {
+    SetFrameHidden(!WindowIsShowing());  // minimised while paused: nothing to draw
     ClearBackBuffer(0);
     BeginTexturedPass();
     if (game.optionBackground != 0) DrawBackground();

@@ -1,4 +1,4 @@
-// The version the info page shows.
+// The game's version as the info page and `quorel --version` show it.
 #pragma once
 
 constexpr const char* kVersionText = "quorel v1.05";

@@ -26,6 +26,9 @@ void ClearBackBuffer(int32_t colour);
 void BeginTexturedPass();
 void EndTexturedPass();
 void PresentFrame(bool waitForRetrace);
+// While set, nothing is drawn into the back buffer and nothing is presented;
+// pictures and sprites still change. For passes that nobody can see.
+void SetFrameHidden(bool hidden);
 void SetTextureFiltering(bool on);
 
 // Where box, line, image and sprite copies go. The back buffer is the default.

@@ -9,6 +9,7 @@
 
 #include "platform/graphics.h"
 #include "platform/pixel_picture.h"
+#include "platform/window_scale.h"
 
 struct Sprite {
     PixelPicture picture;
@@ -30,8 +31,14 @@ enum class TargetKind { BackBuffer, Sprite, Image };
 
 struct GraphicsState {
     SDL_Renderer* renderer = nullptr;
+    // The game draws into this frame of its own size; presenting shows it
+    // scaled by a whole number. Null when the renderer cannot draw into
+    // textures: the game then draws straight into the window, unscaled.
+    SDL_Texture* frame = nullptr;
     int32_t width = 0;
     int32_t height = 0;
+    FramePlacement placement;  // where the last present put the frame in the window
+    bool frameHidden = false;  // while set, back-buffer drawing and presenting do nothing
     bool filtering = false;
     TargetKind targetKind = TargetKind::BackBuffer;
     int32_t target = 0;
@@ -41,6 +48,9 @@ struct GraphicsState {
     bool captureFrames = false;
     int32_t captureLimit = -1;  // presents still to keep; -1 keeps every one
     std::vector<uint32_t> lastFrame;
+    int32_t lastFrameWidth = 0;
+    int32_t lastFrameHeight = 0;
+    uint32_t presentedFrames = 0;
 };
 
 extern GraphicsState graphics;
@@ -53,6 +63,8 @@ TexturedSprite* TexturedOf(int32_t n);
 // The software picture that drawing goes to, or null for the back buffer.
 PixelPicture* CurrentPicture();
 bool TargetIsBackBuffer();
+// Whether drawing into the back buffer reaches anything this pass.
+bool BackBufferIsDrawn();
 SDL_Texture* UploadTexture(SDL_Texture* texture, const PixelPicture& picture, uint32_t key);
 SDL_Texture* SpriteTexture(Sprite& sprite);
 void DestroySpriteTexture(Sprite& sprite);

@@ -70,6 +70,7 @@ void DrawImage(int32_t n, int32_t x, int32_t y) {
     if (image == nullptr) return;
     PixelRect whole{0, 0, image->width, image->height};
     if (TargetIsBackBuffer()) {
+        if (!BackBufferIsDrawn()) return;
         SDL_Texture* texture = UploadTexture(nullptr, *image, 0xFFFFFFFFu);
         CopyTextureToBackBuffer(texture, {0, 0, image->width, image->height}, {x, y, image->width, image->height},
                                 SDL_BLENDMODE_NONE, 255, false);

@@ -32,10 +32,24 @@ enum : int32_t {
 bool PlatformInit(bool headless, std::string& error);
 void PlatformShutdown();
 
-// The one window: created hidden and centred, not resizable.
-bool OpenWindow(int32_t clientWidth, int32_t clientHeight, const char* caption, std::string& error);
+// How the window shows the game's frame, which always keeps its client size:
+// `scale` times its size (1 to 4; 0 takes the largest that fits the display),
+// and whether it starts in full screen. F11 switches full screen on and off
+// at any time; the frame then sits at the largest whole scale that fits,
+// with black borders.
+struct WindowScaling {
+    int32_t scale = 0;
+    bool fullscreen = false;
+};
+
+// The one window: created hidden and centred, not resizable. Cursor positions
+// reach the game in client coordinates, whatever the scale.
+bool OpenWindow(int32_t clientWidth, int32_t clientHeight, const char* caption, const WindowScaling& scaling,
+                std::string& error);
 void ShowWindow();
 bool WindowHasFocus();
+// False while the window is minimised or hidden: nothing of it can be seen.
+bool WindowIsShowing();
 
 // Waits at most timeoutMs for one window event and returns its kind, or
 // kEventNone after the time-out.
@@ -57,6 +71,10 @@ int32_t LocalDateStamp();
 void SleepZero();
 
 void OpenWebAddress(const char* url);
+
+// The folder the program's file lies in, with a trailing separator, or empty
+// when the system does not say.
+std::string ProgramFolder();
 
 // A system library loaded by name at run time. Returns 0 when it is missing.
 uintptr_t LoadSystemLibrary(const char* name);

@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "platform/platform_internal.h"
 #include "platform/test_control.h"
+#include "platform/window_scale.h"
 
 namespace {
 
@@ -36,6 +37,11 @@ struct PlatformState {
     int32_t drivenCursorY = -1;
     bool focusDriven = false;
     bool drivenFocus = true;
+    bool windowCursorDriven = false;
+    int32_t windowedWidth = 0;  // the window's size outside full screen
+    int32_t windowedHeight = 0;
+    bool hiddenDriven = false;
+    bool drivenHidden = false;
     std::mt19937 random{std::random_device{}()};
     std::string lastWebAddress;
     uint32_t waitAdvance = 0;  // driven ms that each event wait takes
@@ -74,6 +80,27 @@ void QueueTypedText(const char* text) {
     }
 }
 
+void ToggleFullscreen() {
+    if (platform.window == nullptr) return;
+    const bool on = (SDL_GetWindowFlags(platform.window) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(platform.window, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Not every video driver gives the window its old size back by itself.
+    if (on) SDL_SetWindowSize(platform.window, platform.windowedWidth, platform.windowedHeight);
+}
+
+// F11 is taken as a key, never as a typed character, so it cannot clash with
+// a shortcut or reach the name entry; a held key does not flicker.
+int32_t TranslateKeyDown(const SDL_KeyboardEvent& event) {
+    if (event.keysym.sym == SDLK_F11) {
+        if (event.repeat == 0) ToggleFullscreen();
+        return kEventKeyDown;
+    }
+    int32_t code = ControlCharacterOf(event.keysym.sym);
+    if (code < 0) return kEventKeyDown;
+    platform.pendingCodes.push_back(code);
+    return 0;
+}
+
 int32_t TranslateWindowEvent(const SDL_WindowEvent& event) {
     return event.event == SDL_WINDOWEVENT_CLOSE ? kEventClose : kEventOther;
 }
@@ -85,12 +112,7 @@ int32_t TranslateEvent(const SDL_Event& event) {
         case SDL_QUIT: return kEventClose;
         case SDL_WINDOWEVENT: return TranslateWindowEvent(event.window);
         case SDL_TEXTINPUT: QueueTypedText(event.text.text); return 0;
-        case SDL_KEYDOWN: {
-            int32_t code = ControlCharacterOf(event.key.keysym.sym);
-            if (code < 0) return kEventKeyDown;
-            platform.pendingCodes.push_back(code);
-            return 0;
-        }
+        case SDL_KEYDOWN: return TranslateKeyDown(event.key);
         case SDL_KEYUP: return kEventKeyUp;
         case SDL_MOUSEMOTION: return kEventMouseMove;
         case SDL_MOUSEBUTTONDOWN: return event.button.button == SDL_BUTTON_LEFT ? kEventLeftButton : kEventRightButton;
@@ -170,9 +192,25 @@ void PlatformShutdown() {
     platform.initialised = false;
 }
 
-bool OpenWindow(int32_t clientWidth, int32_t clientHeight, const char* caption, std::string& error) {
-    platform.window = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientWidth,
-                                       clientHeight, SDL_WINDOW_HIDDEN);
+namespace {
+
+// Headless runs draw at scale 1 unless asked, whatever the dummy display says.
+int32_t ScaleForPrimaryDisplay(int32_t clientWidth, int32_t clientHeight) {
+    SDL_Rect usable{};
+    if (platform.headless || SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    return ChooseWindowScale(usable.w, usable.h, clientWidth, clientHeight);
+}
+
+}  // namespace
+
+bool OpenWindow(int32_t clientWidth, int32_t clientHeight, const char* caption, const WindowScaling& scaling,
+                std::string& error) {
+    const int32_t scale = scaling.scale > 0 ? scaling.scale : ScaleForPrimaryDisplay(clientWidth, clientHeight);
+    const Uint32 flags = SDL_WINDOW_HIDDEN | (scaling.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    platform.windowedWidth = clientWidth * scale;
+    platform.windowedHeight = clientHeight * scale;
+    platform.window = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, platform.windowedWidth,
+                                       platform.windowedHeight, flags);
     if (platform.window == nullptr) {
         error = std::string("the window could not be opened (") + SDL_GetError() + ")";
         return false;
@@ -191,6 +229,12 @@ bool WindowHasFocus() {
     return (SDL_GetWindowFlags(platform.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
+bool WindowIsShowing() {
+    if (platform.hiddenDriven) return !platform.drivenHidden;
+    if (platform.window == nullptr) return false;
+    return (SDL_GetWindowFlags(platform.window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
+}
+
 int32_t WaitForEvent(int32_t timeoutMs) {
     DeliverScheduledInput();
     if (!platform.pendingCodes.empty()) return TakePendingCharacter();
@@ -207,24 +251,35 @@ int32_t WaitForEvent(int32_t timeoutMs) {
 
 int32_t LastCharCode() { return platform.lastCharCode; }
 
+namespace {
+
+bool CursorInWindow(int32_t& windowX, int32_t& windowY) {
+    if (platform.windowCursorDriven) {
+        windowX = platform.drivenCursorX;
+        windowY = platform.drivenCursorY;
+        return true;
+    }
+    if (platform.window == nullptr || SDL_GetMouseFocus() != platform.window) return false;
+    SDL_GetMouseState(&windowX, &windowY);
+    return true;
+}
+
+}  // namespace
+
+// The window shows the frame scaled and maybe bordered; the game sees the
+// cursor in frame coordinates, so its hit boxes never change.
 void CursorPosition(int32_t& x, int32_t& y) {
-    if (platform.cursorDriven) {
+    if (platform.cursorDriven && !platform.windowCursorDriven) {
         x = platform.drivenCursorX;
         y = platform.drivenCursorY;
         return;
     }
-    x = -1;
-    y = -1;
-    if (platform.window == nullptr || SDL_GetMouseFocus() != platform.window) return;
-    int mouseX = 0;
-    int mouseY = 0;
-    SDL_GetMouseState(&mouseX, &mouseY);
-    int width = 0;
-    int height = 0;
-    SDL_GetWindowSize(platform.window, &width, &height);
-    if (mouseX < 0 || mouseY < 0 || mouseX >= width || mouseY >= height) return;
-    x = mouseX;
-    y = mouseY;
+    int32_t windowX = 0;
+    int32_t windowY = 0;
+    if (!CursorInWindow(windowX, windowY) || !WindowPointToFrame(windowX, windowY, x, y)) {
+        x = -1;
+        y = -1;
+    }
 }
 
 uint32_t TickCount() { return platform.clockDriven ? platform.drivenTick : SDL_GetTicks(); }
@@ -248,6 +303,14 @@ void SleepZero() { SDL_Delay(0); }
 void OpenWebAddress(const char* url) {
     platform.lastWebAddress = url;
     if (!platform.headless) SDL_OpenURL(url);
+}
+
+std::string ProgramFolder() {
+    char* base = SDL_GetBasePath();
+    if (base == nullptr) return {};
+    std::string folder(base);
+    SDL_free(base);
+    return folder;
 }
 
 uintptr_t LoadSystemLibrary(const char* name) { return reinterpret_cast<uintptr_t>(SDL_LoadObject(name)); }
@@ -286,6 +349,7 @@ void SeedRandom(uint32_t seed) { platform.random.seed(seed); }
 
 void SetTestCursor(int32_t x, int32_t y) {
     platform.cursorDriven = true;
+    platform.windowCursorDriven = false;
     platform.drivenCursorX = x;
     platform.drivenCursorY = y;
 }
@@ -295,12 +359,40 @@ void SetTestFocus(bool focused) {
     platform.drivenFocus = focused;
 }
 
+void SetTestWindowCursor(int32_t windowX, int32_t windowY) {
+    SetTestCursor(windowX, windowY);
+    platform.windowCursorDriven = true;
+}
+
+void SetTestWindowHidden(bool hidden) {
+    platform.hiddenDriven = true;
+    platform.drivenHidden = hidden;
+}
+
 void ReleaseTestInput() {
     platform.cursorDriven = false;
+    platform.windowCursorDriven = false;
     platform.focusDriven = false;
+    platform.hiddenDriven = false;
     platform.waitAdvance = 0;
     platform.scheduled.clear();
     DiscardPendingEvents();
+}
+
+void DriveTestRun(uint32_t tick, int32_t dateStamp, uint32_t seed) {
+    SetTestClock(tick);
+    SetTestDate(dateStamp);
+    SeedRandom(seed);
+    SetTestCursor(-1, -1);
+    SetTestFocus(true);
+    CaptureFrames(true);
+}
+
+void ReleaseTestRun() {
+    ReleaseTestInput();
+    ReleaseTestClock();
+    ReleaseTestDate();
+    CaptureFrames(false);
 }
 
 void DiscardPendingEvents() {
@@ -337,6 +429,8 @@ void PushTestCharacter(int32_t asciiCode) {
     char text[2] = {static_cast<char>(asciiCode), 0};
     PushTestText(text);
 }
+
+void PushTestFullscreenKey() { PushKey(SDLK_F11); }
 
 void PushTestLeftClick() {
     SDL_Event event{};

@@ -46,6 +46,7 @@ void CopySprite(int32_t n, int32_t x, int32_t y, bool keyed) {
     Sprite* sprite = SpriteOf(n);
     if (sprite == nullptr) return;
     if (TargetIsBackBuffer()) {
+        if (!BackBufferIsDrawn()) return;
         const PixelRect& v = sprite->visible;
         CopyTextureToBackBuffer(SpriteTexture(*sprite), {v.x, v.y, v.width, v.height}, {x, y, v.width, v.height},
                                 keyed ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE, 255, false);
@@ -125,7 +126,7 @@ int32_t TexturedSpriteHeight(int32_t n) {
 
 void DrawTexturedSprite(int32_t n, int32_t x, int32_t y, int32_t alpha) {
     const TexturedSprite* textured = TexturedOf(n);
-    if (textured == nullptr) return;
+    if (textured == nullptr || !BackBufferIsDrawn()) return;
     Sprite* sprite = SpriteOf(textured->sprite);
     if (sprite == nullptr) return;
     SDL_Rect whole{0, 0, sprite->picture.width, sprite->picture.height};

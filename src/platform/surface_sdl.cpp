@@ -9,6 +9,7 @@
 #include "platform/pixel_picture.h"
 #include "platform/platform_internal.h"
 #include "platform/test_control.h"
+#include "platform/window_scale.h"
 
 GraphicsState graphics;
 
@@ -50,6 +51,8 @@ PixelPicture* CurrentPicture() {
 }
 
 bool TargetIsBackBuffer() { return graphics.targetKind == TargetKind::BackBuffer; }
+
+bool BackBufferIsDrawn() { return graphics.renderer != nullptr && !graphics.frameHidden; }
 
 namespace {
 
@@ -100,7 +103,7 @@ void DestroySpriteTexture(Sprite& sprite) {
 
 void CopyTextureToBackBuffer(SDL_Texture* texture, SDL_Rect source, SDL_Rect destination, SDL_BlendMode blend,
                              int32_t alpha, bool filtered) {
-    if (texture == nullptr || graphics.renderer == nullptr) return;
+    if (texture == nullptr || !BackBufferIsDrawn()) return;
     SDL_SetTextureBlendMode(texture, blend);
     SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(alpha < 0 ? 0 : alpha > 255 ? 255 : alpha));
     SDL_SetTextureScaleMode(texture, filtered ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
@@ -111,11 +114,73 @@ void CopyTextureToBackBuffer(SDL_Texture* texture, SDL_Rect source, SDL_Rect des
 // start-up left behind goes with the tables. The renderer takes the textures
 // it made along with it.
 void ShutdownGraphics() {
+    if (graphics.frame != nullptr) SDL_DestroyTexture(graphics.frame);
     if (graphics.renderer != nullptr) SDL_DestroyRenderer(graphics.renderer);
     graphics = GraphicsState{};
 }
 
 // --- the surface -------------------------------------------------------------
+
+namespace {
+
+// The window's own size in pixels; asked while no frame is the render
+// target, since the renderer reports the target's size otherwise.
+void PlaceFrameInWindow() {
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(graphics.renderer, &outputWidth, &outputHeight);
+    graphics.placement = PlaceFrame(outputWidth, outputHeight, graphics.width, graphics.height);
+}
+
+void OpenFrame() {
+    graphics.frame = SDL_CreateTexture(graphics.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                       graphics.width, graphics.height);
+    if (graphics.frame == nullptr) return;
+    SDL_SetTextureScaleMode(graphics.frame, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(graphics.frame, SDL_BLENDMODE_NONE);
+    PlaceFrameInWindow();
+    if (SDL_SetRenderTarget(graphics.renderer, graphics.frame) != 0) {
+        SDL_DestroyTexture(graphics.frame);
+        graphics.frame = nullptr;
+        graphics.placement = FramePlacement{};
+    }
+}
+
+// Shows the frame in the window at the largest whole scale that fits (the
+// window's own scale, or the screen's in full screen), black around it.
+void ScaleFrameIntoWindow() {
+    if (graphics.frame == nullptr) return;
+    SDL_SetRenderTarget(graphics.renderer, nullptr);
+    PlaceFrameInWindow();
+    SDL_SetRenderDrawBlendMode(graphics.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(graphics.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(graphics.renderer);
+    const FramePlacement& placement = graphics.placement;
+    const SDL_Rect shown{placement.x, placement.y, graphics.width * placement.scale, graphics.height * placement.scale};
+    SDL_RenderCopy(graphics.renderer, graphics.frame, nullptr, &shown);
+}
+
+void CaptureWindow() {
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(graphics.renderer, &width, &height);
+    graphics.lastFrame.assign(static_cast<size_t>(width) * height, 0);
+    graphics.lastFrameWidth = width;
+    graphics.lastFrameHeight = height;
+    SDL_RenderReadPixels(graphics.renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, graphics.lastFrame.data(), width * 4);
+    for (uint32_t& pixel : graphics.lastFrame) pixel &= 0xFFFFFFu;
+}
+
+}  // namespace
+
+bool WindowPointToFrame(int32_t windowX, int32_t windowY, int32_t& frameX, int32_t& frameY) {
+    if (graphics.renderer == nullptr) return false;
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GetWindowSize(PlatformWindow(), &windowWidth, &windowHeight);
+    if (windowX < 0 || windowY < 0 || windowX >= windowWidth || windowY >= windowHeight) return false;
+    return OutputToFrame(graphics.placement, graphics.width, graphics.height, windowX, windowY, frameX, frameY);
+}
 
 bool OpenSurface(int32_t width, int32_t height, std::string& error) {
     EnsureTables();
@@ -132,11 +197,12 @@ bool OpenSurface(int32_t width, int32_t height, std::string& error) {
     }
     graphics.width = width;
     graphics.height = height;
+    OpenFrame();
     return true;
 }
 
 void ClearBackBuffer(int32_t colour) {
-    if (graphics.renderer == nullptr) return;
+    if (!BackBufferIsDrawn()) return;
     SetDrawColour(colour);
     SDL_RenderClear(graphics.renderer);
 }
@@ -147,18 +213,20 @@ void BeginTexturedPass() {}
 void EndTexturedPass() {}
 
 void PresentFrame(bool waitForRetrace) {
-    if (graphics.renderer == nullptr) return;
+    if (!BackBufferIsDrawn()) return;
+    ScaleFrameIntoWindow();
     if (graphics.captureFrames && graphics.captureLimit != 0) {
         if (graphics.captureLimit > 0) --graphics.captureLimit;
-        graphics.lastFrame.assign(static_cast<size_t>(graphics.width) * graphics.height, 0);
-        SDL_RenderReadPixels(graphics.renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, graphics.lastFrame.data(),
-                             graphics.width * 4);
-        for (uint32_t& pixel : graphics.lastFrame) pixel &= 0xFFFFFFu;
+        CaptureWindow();
     }
     if (waitForRetrace) SDL_RenderSetVSync(graphics.renderer, 1);
     SDL_RenderPresent(graphics.renderer);
     if (waitForRetrace) SDL_RenderSetVSync(graphics.renderer, 0);
+    if (graphics.frame != nullptr) SDL_SetRenderTarget(graphics.renderer, graphics.frame);
+    ++graphics.presentedFrames;
 }
+
+void SetFrameHidden(bool hidden) { graphics.frameHidden = hidden; }
 
 void SetTextureFiltering(bool on) { graphics.filtering = on; }
 
@@ -179,7 +247,7 @@ void DrawIntoImage(int32_t n) {
 
 void FillBox(int32_t x, int32_t y, int32_t width, int32_t height, int32_t colour) {
     if (TargetIsBackBuffer()) {
-        if (graphics.renderer == nullptr) return;
+        if (!BackBufferIsDrawn()) return;
         SetDrawColour(colour);
         SDL_Rect box{x, y, width, height};
         SDL_RenderFillRect(graphics.renderer, &box);
@@ -190,7 +258,7 @@ void FillBox(int32_t x, int32_t y, int32_t width, int32_t height, int32_t colour
 
 void OutlineBox(int32_t x, int32_t y, int32_t width, int32_t height, int32_t colour) {
     if (TargetIsBackBuffer()) {
-        if (graphics.renderer == nullptr) return;
+        if (!BackBufferIsDrawn()) return;
         SetDrawColour(colour);
         SDL_Rect box{x, y, width, height};
         SDL_RenderDrawRect(graphics.renderer, &box);
@@ -201,7 +269,7 @@ void OutlineBox(int32_t x, int32_t y, int32_t width, int32_t height, int32_t col
 
 void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour) {
     if (TargetIsBackBuffer()) {
-        if (graphics.renderer == nullptr) return;
+        if (!BackBufferIsDrawn()) return;
         SetDrawColour(colour);
         SDL_RenderDrawLine(graphics.renderer, x1, y1, x2, y2);
         return;
@@ -219,7 +287,9 @@ void CaptureFrames(bool on) {
 void LimitFrameCapture(int32_t presents) { graphics.captureLimit = presents; }
 
 std::vector<uint32_t> ReadFramePixels(int32_t& width, int32_t& height) {
-    width = graphics.width;
-    height = graphics.height;
+    width = graphics.lastFrameWidth;
+    height = graphics.lastFrameHeight;
     return graphics.lastFrame;
 }
+
+uint32_t PresentedFrameCount() { return graphics.presentedFrames; }

@@ -22,7 +22,17 @@ void SeedRandom(uint32_t seed);
 // Overrides the cursor sample (-1, -1 means outside) and the focus answer.
 void SetTestCursor(int32_t x, int32_t y);
 void SetTestFocus(bool focused);
+// A cursor at a point of the window, in window pixels: it reaches the game
+// through the same mapping as a real one, so scaled hit boxes can be tried.
+void SetTestWindowCursor(int32_t windowX, int32_t windowY);
+// Makes the window count as minimised (or shown again) without a desktop.
+void SetTestWindowHidden(bool hidden);
 void ReleaseTestInput();
+// The usual start of a driven run: the clock and the date set, the random
+// source seeded, the cursor outside the window, the focus on and every
+// presented frame kept for reading back. ReleaseTestRun undoes all of it.
+void DriveTestRun(uint32_t tick, int32_t dateStamp, uint32_t seed);
+void ReleaseTestRun();
 // Drops every window event still queued (start-up leaves a few).
 void DiscardPendingEvents();
 
@@ -33,6 +43,7 @@ void PushTestText(const char* utf8);
 void PushTestLeftClick();
 void PushTestCloseRequest();
 void PushTestMouseMotion();
+void PushTestFullscreenKey();  // F11
 
 // Makes every event wait take this many driven milliseconds (and no real
 // time), so that loops nested inside a pass, such as the pause, run on the
@@ -57,8 +68,11 @@ void CaptureFrames(bool on);
 // Keeps only the next `presents` frames, so that a frame presented inside a
 // nested loop (the pause) stays readable after the loop has moved on.
 void LimitFrameCapture(int32_t presents);
-// The last presented frame as packed colours (R + 256 G + 65536 B), row by row.
+// The last presented picture of the whole window, scaled frame and borders, as
+// packed colours (R + 256 G + 65536 B), row by row.
 std::vector<uint32_t> ReadFramePixels(int32_t& width, int32_t& height);
 // Writes pixels as a PNG file for a person to look at. Returns false on failure.
 bool SavePixelsAsPng(const std::string& path, const std::vector<uint32_t>& pixels, int32_t width, int32_t height);
 bool SaveFrameAsPng(const std::string& path);
+// How many frames have been presented since start-up.
+uint32_t PresentedFrameCount();

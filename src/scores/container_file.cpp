@@ -19,7 +19,7 @@ constexpr int32_t kLargestRandom16 = 65535;
 std::vector<uint8_t> ContainerFromPlain(std::span<const uint8_t> plain) {
     if (plain.size() > kMaxPlainSize) return {};
     const std::vector<uint8_t> stream = PackStream(plain);
-    if (stream.empty() || stream.size() >= plain.size()) return {};
+    if (stream.empty()) return {};
     std::vector<uint8_t> container(kMagic, kMagic + 4);
     AppendLe32(container, static_cast<uint32_t>(plain.size()));
     container.insert(container.end(), stream.begin(), stream.end());
@@ -48,8 +48,7 @@ size_t WriteContainer(const std::string& path) {
 }
 
 std::optional<std::vector<uint8_t>> ReadContainer(const std::string& path) {
-    // An honest container is smaller than the content it states.
-    const std::optional<std::vector<uint8_t>> file = ReadFileBytes(path, kMaxPlainSize + kContainerHeaderSize);
+    const std::optional<std::vector<uint8_t>> file = ReadFileBytes(path, LargestContainerSize(kMaxPlainSize));
     if (!file) return std::nullopt;
     return PlainFromContainer(*file);
 }

@@ -1,5 +1,7 @@
 #include "scores/container_stream.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int32_t kTagBits = 16;
@@ -46,30 +48,36 @@ bool ReadCode(TagReader& reader, uint64_t limit, uint64_t& value) {
     return !reader.failed;
 }
 
+// The output grows as bytes come out, up to the stated size, so a forged size
+// costs nothing until the stream really produces that much.
 struct Unpacker {
     TagReader reader;
     std::vector<uint8_t> plain;
-    size_t produced = 0;
+    size_t plainSize = 0;
 };
 
+constexpr size_t kFirstReserve = 64 * 1024;
+
 bool CopyLiteral(Unpacker& unpacker) {
-    unpacker.plain[unpacker.produced++] = NextByte(unpacker.reader);
+    unpacker.plain.push_back(NextByte(unpacker.reader));
     return !unpacker.reader.failed;
 }
 
 // Length and offset are both checked against the output before a single
 // byte moves: a match may overlap what it writes, but never leave the block.
 bool CopyMatch(Unpacker& unpacker) {
-    const uint64_t room = unpacker.plain.size() - unpacker.produced;
+    const uint64_t produced = unpacker.plain.size();
+    const uint64_t room = unpacker.plainSize - produced;
     uint64_t lengthCode = 0;
     uint64_t offsetCode = 0;
     if (!ReadCode(unpacker.reader, room, lengthCode)) return false;
-    if (!ReadCode(unpacker.reader, unpacker.produced / 256 + 2, offsetCode)) return false;
+    if (!ReadCode(unpacker.reader, produced / 256 + 2, offsetCode)) return false;
     const uint64_t offset = (offsetCode - 2) * 256 + NextByte(unpacker.reader) + 1;
     const uint64_t length = lengthCode + 2;
-    if (unpacker.reader.failed || offset > unpacker.produced || length > room) return false;
-    for (uint64_t copied = 0; copied < length; ++copied, ++unpacker.produced) {
-        unpacker.plain[unpacker.produced] = unpacker.plain[unpacker.produced - offset];
+    if (unpacker.reader.failed || offset > produced || length > room) return false;
+    for (uint64_t from = produced - offset; from < produced - offset + length; ++from) {
+        const uint8_t repeated = unpacker.plain[from];
+        unpacker.plain.push_back(repeated);
     }
     return true;
 }
@@ -78,9 +86,10 @@ bool CopyMatch(Unpacker& unpacker) {
 
 std::optional<std::vector<uint8_t>> UnpackStream(std::span<const uint8_t> stream, uint32_t plainSize) {
     if (plainSize == 0) return std::vector<uint8_t>{};
-    Unpacker unpacker{TagReader{stream}, std::vector<uint8_t>(plainSize)};
+    Unpacker unpacker{TagReader{stream}, {}, plainSize};
+    unpacker.plain.reserve(std::min<size_t>(plainSize, kFirstReserve));
     if (!CopyLiteral(unpacker)) return std::nullopt;
-    while (unpacker.produced < plainSize) {
+    while (unpacker.plain.size() < plainSize) {
         const bool copied = NextBit(unpacker.reader) == 0 ? CopyLiteral(unpacker) : CopyMatch(unpacker);
         if (!copied || unpacker.reader.failed) return std::nullopt;
     }

@@ -13,10 +13,27 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path, size_
     return bytes;
 }
 
-bool WriteFileBytes(const std::string& path, std::span<const uint8_t> bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) return false;
+namespace {
+
+bool WriteAndClose(std::ofstream& file, std::span<const uint8_t> bytes) {
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     file.close();
     return !file.fail();
+}
+
+}  // namespace
+
+FileWrite WriteFileBytesReporting(const std::string& path, std::span<const uint8_t> bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file) return FileWrite::NotCreated;
+    return WriteAndClose(file, bytes) ? FileWrite::Done : FileWrite::Failed;
+}
+
+bool WriteFileBytes(const std::string& path, std::span<const uint8_t> bytes) {
+    return WriteFileBytesReporting(path, bytes) == FileWrite::Done;
+}
+
+bool OverwriteFileBytes(const std::string& path, std::span<const uint8_t> bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    return file && WriteAndClose(file, bytes);
 }

@@ -19,6 +19,9 @@ namespace {
 
 constexpr const char* kServerDirectory = "/Private/Game_Scores/";
 constexpr const char* kScoreFileName = "Quorel.hex";
+// An honest score file is about 14 KB; anything larger than this is broken
+// off and counts as a failed download.
+constexpr size_t kLargestDownload = (1u << 20) + kContainerHeaderSize;
 // Fits the status line: at most 32 characters of BigFont on the surface.
 constexpr const char* kCaptureRefusal = "refused: packet capture running";
 
@@ -32,13 +35,12 @@ std::string ServerAddress(const char* scheme, const ServerSettings& server, int3
 }
 
 // The server's file replaces Quorel.hex only once it has arrived whole.
-// Nothing larger than a container the reader would take is accepted.
 bool DownloadServerFile(const ServerSettings& server) {
     if (server.host.empty()) return false;
     const std::string url = ServerAddress("http", server, server.httpPort) + kServerDirectory + kScoreFileName;
     DownloadOptions options;
     options.limits = server.limits;
-    options.maxBytes = kMaxPlainSize + kContainerHeaderSize;
+    options.maxBytes = kLargestDownload;
     return DownloadUrlToFile(url, game.startDirectory + kScoreFileName, options);
 }
 

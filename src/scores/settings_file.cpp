@@ -1,11 +1,10 @@
 #include "scores/settings_file.h"
 
-#include <filesystem>
 #include <vector>
 
 #include "app/game_state.h"
 #include "scores/container_file.h"
-#include "scores/file_bytes.h"
+#include "scores/safe_save.h"
 #include "scores/score_tables.h"
 #include "scores/settings_payload.h"
 
@@ -80,16 +79,6 @@ void SaveSettings() { WriteSettingsFile(); }
 
 // Truncating Quorel.ini and writing it in place would lose every score if the
 // game died or the disk filled halfway. The new file is built beside it
-// instead and renamed over it only once it is whole and in its container.
-bool WriteSettingsFile() {
-    const std::string path = SettingsPath();
-    const std::string temporary = path + ".tmp";
-    const std::vector<uint8_t> payload = SettingsPayloadBytes(CurrentSettings());
-    std::error_code failure;
-    if (WriteFileBytes(temporary, payload) && WriteContainer(temporary) != 0) {
-        std::filesystem::rename(temporary, path, failure);
-        if (!failure) return true;
-    }
-    std::filesystem::remove(temporary, failure);
-    return false;
-}
+// instead and renamed over it only once it is whole, in its container and on
+// the disk.
+bool WriteSettingsFile() { return SaveContainerFile(SettingsPath(), SettingsPayloadBytes(CurrentSettings())); }

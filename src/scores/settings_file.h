@@ -8,8 +8,9 @@
 // Reads Quorel.ini in the start directory, or applies the defaults when it is
 // missing or unreadable; then ranks all six tables.
 void LoadSettings();
-// Writes Quorel.ini in its container. The old file is replaced only once the
-// new one is complete; a failure is silent and leaves the old file as it was.
+// Writes Quorel.ini in its container, safely (scores/safe_save.h): the old
+// file is replaced only once the new one is complete and on the disk; a
+// failure is silent and leaves the old file as it was.
 void SaveSettings();
 // SaveSettings with its outcome: whether Quorel.ini now holds the current
 // options and tables.

@@ -6,6 +6,7 @@
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "scores/score_tables.h"
+#include "scores/settings_file.h"
 
 namespace {
 
@@ -85,6 +86,9 @@ void StoreEntry() {
     slot.entryChapter = current.entryChapter;
     RankScoreTable(game.gameMode);
     current.entryDate = 0;
+    // A new top score is worth more than the wait until exit: saved now, it
+    // survives a crash or a power cut later in the session.
+    SaveSettings();
 }
 
 }  // namespace

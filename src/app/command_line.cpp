@@ -1,0 +1,76 @@
+#include "app/command_line.h"
+
+#include <charconv>
+
+namespace {
+
+// A whole number 1..4 with nothing around it, or 0.
+int32_t ScaleFrom(std::string_view text) {
+    int32_t value = 0;
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (failure != std::errc() || end != text.data() + text.size()) return 0;
+    return value >= 1 && value <= kLargestScaleOption ? value : 0;
+}
+
+LaunchRequest Refused(std::string error) {
+    LaunchRequest request;
+    request.action = LaunchRequest::Action::Refuse;
+    request.error = std::move(error);
+    return request;
+}
+
+std::string ScaleError() { return "--scale needs a whole number from 1 to " + std::to_string(kLargestScaleOption); }
+
+void ApplyScaleVariable(LaunchRequest& request, const char* scaleVariable) {
+    if (scaleVariable == nullptr || *scaleVariable == 0) return;
+    request.scale = ScaleFrom(scaleVariable);
+    if (request.scale == 0) {
+        request.warning = "QUOREL_SCALE=" + std::string(scaleVariable) + " is not a whole number from 1 to " +
+                          std::to_string(kLargestScaleOption) + "; the display decides the scale";
+    }
+}
+
+}  // namespace
+
+LaunchRequest ParseCommandLine(std::span<const std::string_view> arguments, const char* scaleVariable) {
+    LaunchRequest request;
+    ApplyScaleVariable(request, scaleVariable);
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        if (argument == "--help" || argument == "-h") {
+            request.action = LaunchRequest::Action::ShowHelp;
+            return request;
+        }
+        if (argument == "--version") {
+            request.action = LaunchRequest::Action::ShowVersion;
+            return request;
+        }
+        if (argument == "--fullscreen") {
+            request.fullscreen = true;
+        } else if (argument == "--scale" || argument.starts_with("--scale=")) {
+            std::string_view value = argument.substr(std::string_view("--scale").size());
+            if (value.empty() && ++i < arguments.size()) value = arguments[i];
+            if (value.starts_with('=')) value.remove_prefix(1);
+            request.scale = ScaleFrom(value);
+            if (request.scale == 0) return Refused(ScaleError());
+            request.warning.clear();
+        } else {
+            return Refused("unknown option '" + std::string(argument) + "' (see quorel --help)");
+        }
+    }
+    return request;
+}
+
+std::string HelpText() {
+    return "Usage: quorel [--scale N] [--fullscreen]\n"
+           "A puzzle game: find the small pattern on the board before the clock runs out.\n"
+           "\n"
+           "  --scale N     show the game N times its size, N from 1 to 4\n"
+           "                (default: the largest that fits the screen; also QUOREL_SCALE=N)\n"
+           "  --fullscreen  start in full screen; F11 switches it on and off\n"
+           "  --help        show this help and leave\n"
+           "  --version     show the version and leave\n"
+           "\n"
+           "Installed, the game keeps Quorel.ini and Quorel.hex in $XDG_DATA_HOME/quorel\n"
+           "(~/.local/share/quorel); run from anywhere else, in the folder it starts in.\n";
+}

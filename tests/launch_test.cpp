@@ -1,0 +1,120 @@
+// The installed command's front door: its options and its data folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/data_folder.h"
+#include "headless_game.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Action = LaunchRequest::Action;
+
+struct CommandCase {
+    std::vector<std::string_view> arguments;
+    const char* scaleVariable;
+    Action action;
+    int32_t scale;
+    bool fullscreen;
+};
+
+TEST(ParseCommandLine, AcceptedAndRefusedForms) {
+    const std::vector<CommandCase> cases{
+        {{}, nullptr, Action::Play, 0, false},
+        {{"--fullscreen"}, nullptr, Action::Play, 0, true},
+        {{"--scale", "3"}, nullptr, Action::Play, 3, false},
+        {{"--scale=2", "--fullscreen"}, nullptr, Action::Play, 2, true},
+        {{"--scale", "1", "--scale", "4"}, nullptr, Action::Play, 4, false},
+        {{}, "3", Action::Play, 3, false},
+        {{"--scale", "2"}, "3", Action::Play, 2, false},  // the option wins over the variable
+        {{}, "9", Action::Play, 0, false},                // a bad variable leaves the choice to the display
+        {{}, "", Action::Play, 0, false},
+        {{"--help"}, nullptr, Action::ShowHelp, 0, false},
+        {{"-h", "--bogus"}, nullptr, Action::ShowHelp, 0, false},
+        {{"--version"}, nullptr, Action::ShowVersion, 0, false},
+        {{"--scale"}, nullptr, Action::Refuse, 0, false},
+        {{"--scale", "0"}, nullptr, Action::Refuse, 0, false},
+        {{"--scale", "5"}, nullptr, Action::Refuse, 0, false},
+        {{"--scale", "2x"}, nullptr, Action::Refuse, 0, false},
+        {{"--scale="}, nullptr, Action::Refuse, 0, false},
+        {{"--scale", "-1"}, nullptr, Action::Refuse, 0, false},
+        {{"--scales"}, nullptr, Action::Refuse, 0, false},
+        {{"--fullscreen", "extra"}, nullptr, Action::Refuse, 0, false},
+        {{"-v"}, nullptr, Action::Refuse, 0, false},
+    };
+    for (const CommandCase& c : cases) {
+        std::string shown;
+        for (std::string_view argument : c.arguments) shown += std::string(argument) + " ";
+        const LaunchRequest request = ParseCommandLine(c.arguments, c.scaleVariable);
+        EXPECT_EQ(request.action, c.action) << shown;
+        if (request.action == Action::Refuse) {
+            EXPECT_FALSE(request.error.empty()) << shown;
+            EXPECT_EQ(request.error.find('\n'), std::string::npos) << "one line: " << shown;
+            continue;
+        }
+        if (request.action != Action::Play) continue;
+        EXPECT_EQ(request.scale, c.scale) << shown;
+        EXPECT_EQ(request.fullscreen, c.fullscreen) << shown;
+    }
+}
+
+TEST(ParseCommandLine, ABadScaleVariableIsNamedInAWarning) {
+    EXPECT_NE(ParseCommandLine({}, "big").warning.find("QUOREL_SCALE=big"), std::string::npos);
+    EXPECT_TRUE(ParseCommandLine({}, "2").warning.empty());
+}
+
+struct FolderCase {
+    const char* xdgDataHome;
+    const char* home;
+    const char* folder;
+};
+
+TEST(UserDataFolder, FollowsTheXdgRules) {
+    const std::vector<FolderCase> cases{
+        {"/data", "/home/p", "/data/quorel"},
+        {nullptr, "/home/p", "/home/p/.local/share/quorel"},
+        {"", "/home/p", "/home/p/.local/share/quorel"},
+        {"relative/data", "/home/p", "/home/p/.local/share/quorel"},  // relative paths are ignored
+        {nullptr, nullptr, ""},
+        {nullptr, "not/absolute", ""},
+    };
+    for (const FolderCase& c : cases) {
+        EXPECT_EQ(UserDataFolder(c.xdgDataHome, c.home), fs::path(c.folder))
+            << (c.xdgDataHome ? c.xdgDataHome : "(unset)") << " " << (c.home ? c.home : "(unset)");
+    }
+}
+
+TEST(DataFolder, OnlyAProgramWithItsInstalledMetainfoCountsAsInstalled) {
+    ScratchDirectory scratch;
+    const fs::path prefix = scratch.path() / "prefix";
+    const fs::path bin = prefix / "bin";
+    fs::create_directories(bin);
+    EXPECT_FALSE(IsInstalledProgramFolder(bin)) << "a bare folder, as a build or an unpacked copy";
+    EXPECT_FALSE(IsInstalledProgramFolder(fs::path()));
+    const fs::path marker = bin / QUOREL_INSTALLED_MARKER;
+    fs::create_directories(marker.parent_path());
+    std::ofstream(marker) << "<component/>";
+    EXPECT_TRUE(IsInstalledProgramFolder(bin));
+    EXPECT_FALSE(IsInstalledProgramFolder(prefix / "elsewhere"));
+}
+
+TEST(DataFolder, IsCreatedOnFirstUseAndEntered) {
+    ScratchDirectory scratch;
+    const fs::path folder = scratch.path() / "data" / "quorel";
+    std::string error;
+    ASSERT_TRUE(EnterDataFolder(folder, error)) << error;
+    EXPECT_EQ(fs::current_path(), folder);
+    ASSERT_TRUE(EnterDataFolder(folder, error)) << "a second start finds it in place";
+
+    std::ofstream(scratch.path() / "file") << "x";
+    EXPECT_FALSE(EnterDataFolder(scratch.path() / "file" / "quorel", error));
+    EXPECT_NE(error.find("file/quorel"), std::string::npos) << error;
+}
+
+}  // namespace
