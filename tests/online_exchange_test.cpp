@@ -25,6 +25,7 @@
 #include "score_servers.h"
 #include "scores/container_file.h"
 #include "scores/file_bytes.h"
+#include "scores/safe_save.h"
 #include "scores/settings_file.h"
 #include "scores/settings_payload.h"
 #include "sound_wait.h"
@@ -439,8 +440,10 @@ class UploadFailure : public OnlineExchange, public ::testing::WithParamInterfac
 TEST_P(UploadFailure, ReportsErrorServerAndKeepsTheMergeLocally) {
     const UploadCase& c = GetParam();
     WriteServerSettings(c.settings);
-    if (!c.iniCanBeSaved) fs::create_directory("Quorel.ini.tmp");
+    // A save cut short before its rename fails as a full disk would.
+    if (!c.iniCanBeSaved) AbandonSavesAt(SaveStep::Written);
     RunExchange();
+    AbandonSavesAt(std::nullopt);
     EXPECT_EQ(game.scores.StatusText, "error server");
     ExpectSound(kSoundError);
     ExpectTablesMerged();
