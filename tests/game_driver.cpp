@@ -17,6 +17,10 @@ bool GameDriver::PassUntil(const std::function<bool()>& done, int limit, uint32_
     return done();
 }
 
+void GameDriver::WaitForFade() {
+    ASSERT_TRUE(PassUntil([] { return game.flow.fadePulse.running == 0; }));
+}
+
 void GameDriver::ChooseTitleItem(int32_t item) {
     const MenuItem& entry = game.gfx.menuItems[static_cast<size_t>(item)];
     ClickAt(entry.x + entry.width / 2, entry.y + entry.height / 2);
@@ -37,7 +41,7 @@ void GameDriver::StartGameDirectly(int32_t gameMode, bool chapterinfo) {
     game.optionChapterinfo = chapterinfo ? 1 : 0;
     StartGame();
     MoveMenuLabel(true);
-    ASSERT_TRUE(PassUntil([] { return game.flow.fadePulse.running == 0; }));
+    WaitForFade();
     WaitForClock();
 }
 

@@ -24,6 +24,8 @@ protected:
     // Runs passes until `done` holds, at most `limit` of them. Returns
     // whether it came to hold.
     bool PassUntil(const std::function<bool()>& done, int limit = 2000, uint32_t milliseconds = 16);
+    // Runs passes until the running fade has ended.
+    void WaitForFade();
     // Clicks the title's item (1..5) and waits until the screen it opens
     // has faded in.
     void ChooseTitleItem(int32_t item);

@@ -18,7 +18,7 @@ class ScreenFlow : public GameDriver {
 protected:
     void SetUp() override {
         GameDriver::SetUp();
-        ASSERT_TRUE(PassUntil([] { return game.flow.fadePulse.running == 0; }));
+        WaitForFade();
     }
 
     // Clicks the label where it rests and waits for the title (or the name
@@ -28,7 +28,7 @@ protected:
         ClickAt(20, 510);
         SetTestCursor(-1, -1);
         ASSERT_TRUE(PassUntil([] { return game.screen.title + game.screen.nameEntry == 1; }));
-        ASSERT_TRUE(PassUntil([] { return game.flow.fadePulse.running == 0; }));
+        WaitForFade();
     }
 
     int32_t ShownScreens() {

@@ -14,7 +14,7 @@ protected:
     void SetUp() override {
         GameDriver::SetUp();
         game.optionBackground = 1;
-        ASSERT_TRUE(PassUntil([] { return game.flow.fadePulse.running == 0; }));
+        WaitForFade();
     }
 };
 

@@ -19,7 +19,7 @@ class Screens : public GameDriver {
 protected:
     void SetUp() override {
         GameDriver::SetUp();
-        ASSERT_TRUE(PassUntil([] { return game.flow.fadePulse.running == 0; }));
+        WaitForFade();
     }
 
     void OpenNameEntry(int32_t score, int32_t chapter) {

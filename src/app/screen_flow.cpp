@@ -6,6 +6,7 @@
 #include "gfx/objects.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
+#include "scores/score_tables.h"
 
 namespace {
 
@@ -16,7 +17,6 @@ constexpr float kLabelRestX = 8.0f;
 constexpr int32_t kLabelBottomMargin = 28;
 constexpr int32_t kLabelDim = 96;
 constexpr int32_t kLabelStep = 16;
-constexpr int32_t kLastRankedRow = 100;
 
 void ReturnToTitle() {
     ScreenState& screen = game.screen;
@@ -27,7 +27,7 @@ void ReturnToTitle() {
     screen.scores = 0;
     screen.nameEntry = 0;
     screen.title = 1;
-    const ScoreEntry& lastRanked = game.scores.ScoreTables[game.gameMode][kLastRankedRow];
+    const ScoreEntry& lastRanked = CurrentScoreTable()[kRankedRows];
     if (game.board.score > lastRanked.entryScore) BeginNameEntry();
     StartFade(false);
 }
@@ -116,7 +116,7 @@ bool UpdateMenuLabel() {
 void BeginNameEntry() {
     game.screen.title = 0;
     game.screen.nameEntry = 1;
-    ScoreEntry& current = game.scores.ScoreTables[game.gameMode][0];
+    ScoreEntry& current = CurrentScoreTable()[0];
     current.entryScore = game.board.score;
     current.entryDate = LocalDateStamp();
     current.entryChapter = game.board.chapter - 1;

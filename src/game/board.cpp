@@ -4,6 +4,7 @@
 #include "game/target.h"
 #include "gfx/fonts.h"
 #include "platform/platform.h"
+#include "scores/score_tables.h"
 
 namespace {
 
@@ -85,6 +86,10 @@ int32_t GameModeSeconds(int32_t gameMode) {
 
 bool IsWiredMode(int32_t gameMode) { return gameMode >= 3; }
 
+int32_t BoardWidth() { return (game.board.gridMax + 1) * game.board.cellWidth; }
+
+int32_t BoardHeight() { return (game.board.gridMax + 1) * game.board.cellHeight; }
+
 int32_t CellIndex(int32_t p, int32_t q) { return p + q * (game.board.gridMax + 1); }
 
 void StartGame() {
@@ -97,7 +102,7 @@ void StartGame() {
     board.score = 0;
     board.scoreTarget = 0;
     board.quickStreak = 0;
-    game.scores.ScoreTables[game.gameMode][0].entryScore = 0;
+    CurrentScoreTable()[0].entryScore = 0;
     game.timeLeft = GameModeSeconds(game.gameMode);
     NextChapter();
     FillBoard();
@@ -124,7 +129,7 @@ void FillBoard() {
             FillCell(board.board[static_cast<size_t>(i++)], p, q, stonePicture);
     }
     board.lastCellIndex = i - 1;
-    board.clockLineY = board.boardOriginY + (board.gridMax + 1) * board.cellHeight + kClockGap;
+    board.clockLineY = board.boardOriginY + BoardHeight() + kClockGap;
     board.scoreText = std::to_string(board.score);
     board.chapterSolved = false;
     board.secondsUsed = 0;

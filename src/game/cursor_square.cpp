@@ -9,6 +9,7 @@
 #include "gfx/fonts.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
+#include "scores/score_tables.h"
 
 namespace {
 
@@ -22,10 +23,8 @@ constexpr int32_t kCentreMask = 0x1F0;
 
 bool MouseOnBoard() {
     const BoardState& board = game.board;
-    const int32_t width = (board.gridMax + 1) * board.cellWidth;
-    const int32_t height = (board.gridMax + 1) * board.cellHeight;
-    return game.mouseX >= board.boardOriginX && game.mouseX <= board.boardOriginX + width &&
-           game.mouseY >= board.boardOriginY && game.mouseY <= board.boardOriginY + height;
+    return game.mouseX >= board.boardOriginX && game.mouseX <= board.boardOriginX + BoardWidth() &&
+           game.mouseY >= board.boardOriginY && game.mouseY <= board.boardOriginY + BoardHeight();
 }
 
 int32_t SnapToGrid(int32_t mouse, int32_t origin, int32_t cell) {
@@ -146,5 +145,5 @@ void ScoreHit() {
     }
     if (level != kPlainLevel) StartBonusText();
     board.scoreTarget += StonesOnBoard() * (level + 1);
-    game.scores.ScoreTables[game.gameMode][0].entryScore = board.scoreTarget;
+    CurrentScoreTable()[0].entryScore = board.scoreTarget;
 }

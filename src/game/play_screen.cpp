@@ -4,6 +4,7 @@
 
 #include "app/game_state.h"
 #include "app/screen_flow.h"
+#include "game/board.h"
 #include "game/cursor_square.h"
 #include "game/game_clock.h"
 #include "game/solved_chapter.h"
@@ -43,8 +44,8 @@ void StartClock() {
 
 void DrawGrid() {
     const BoardState& board = game.board;
-    const int32_t width = (board.gridMax + 1) * board.cellWidth;
-    const int32_t height = (board.gridMax + 1) * board.cellHeight;
+    const int32_t width = BoardWidth();
+    const int32_t height = BoardHeight();
     OutlineBox(board.boardOriginX, board.boardOriginY, width, height, kGridColour);
     for (int32_t i = 0; i <= board.gridMax; ++i) {
         const int32_t y = board.boardOriginY + i * board.cellHeight;

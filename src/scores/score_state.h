@@ -23,7 +23,7 @@ struct ScoreEntry {
 // Row 0 holds the game in progress or just ended; rows 1..100 are the top
 // list, and row 100 doubles as the slot for a new entry before ranking.
 constexpr int32_t kScoreRows = 101;
-constexpr int32_t kRankedRows = 100;
+constexpr int32_t kRankedRows = 100;                  // also the last row, where a new entry goes
 constexpr int32_t kScoreTableCount = kGameModeCount;  // one per game mode
 
 using ScoreTable = std::array<ScoreEntry, kScoreRows>;

@@ -98,6 +98,8 @@ void ExchangeSortRows(std::span<ScoreEntry> rows) {
     }
 }
 
+ScoreTable& CurrentScoreTable() { return game.scores.ScoreTables[static_cast<size_t>(game.gameMode)]; }
+
 void RankScoreTable(int32_t gameMode) {
     if (gameMode < 0 || gameMode >= kScoreTableCount) return;
     PresetHighlightPulse();

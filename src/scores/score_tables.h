@@ -8,6 +8,9 @@
 
 #include "scores/score_state.h"
 
+// The table of the current game mode.
+ScoreTable& CurrentScoreTable();
+
 // Ranks rows 1..100 of one game mode's table, rebuilds their display lines,
 // moves ScorePage to the page of the row dated like row 0, and sets
 // StatusText to "online submit".

@@ -15,9 +15,6 @@ constexpr uint8_t kBackspace = 8;
 constexpr uint8_t kEnter = 13;
 constexpr uint8_t kFirstNameCharacter = ' ';
 constexpr uint8_t kLastNameCharacter = 'z';
-constexpr int32_t kNewEntryRow = 100;
-
-ScoreTable& CurrentTable() { return game.scores.ScoreTables[static_cast<size_t>(game.gameMode)]; }
 
 int32_t TextTop() { return game.gfx.logoY + SpriteHeight(game.gfx.logo); }
 
@@ -38,7 +35,7 @@ bool HandleTypedChar() {
     if (typed == kBackspace) {
         if (!name.empty()) name.pop_back();
     } else if (typed == kEnter) {
-        if (CurrentTable()[0].entryDate != 0) {
+        if (CurrentScoreTable()[0].entryDate != 0) {
             RankScoreTable(game.gameMode);
             MoveMenuLabel(false);
             StartFade(true);
@@ -75,11 +72,11 @@ void TrimSpaces(std::string& name) {
 // Row 100 takes the new entry, and ranking moves it into place.
 void StoreEntry() {
     TrimSpaces(game.screens.NameBuffer);
-    ScoreTable& table = CurrentTable();
+    ScoreTable& table = CurrentScoreTable();
     ScoreEntry& current = table[0];
     if (current.entryDate < 1 || game.screens.NameBuffer.empty()) return;
     game.screens.nameCursor = 0;
-    ScoreEntry& slot = table[kNewEntryRow];
+    ScoreEntry& slot = table[kRankedRows];
     slot.entryName = game.screens.NameBuffer;
     slot.entryScore = current.entryScore;
     slot.entryDate = current.entryDate;

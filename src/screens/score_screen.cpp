@@ -9,6 +9,7 @@
 #include "gfx/fonts.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
+#include "scores/score_tables.h"
 #include "screens/page_arrows.h"
 
 namespace {
@@ -25,8 +26,6 @@ constexpr int32_t kStatusStep = 16;
 constexpr int32_t kStatusInterval = 16;
 constexpr int32_t kStatusHoverHeight = 20;
 constexpr const char* kOnlineSubmit = "online submit";
-
-ScoreTable& CurrentTable() { return game.scores.ScoreTables[static_cast<size_t>(game.gameMode)]; }
 
 int32_t TitleY() { return game.gfx.logoY + game.gfx.menuItems[kHeaderItem].height + 28; }
 
@@ -56,7 +55,7 @@ void DrawRow(ScoreEntry& row, int32_t y) {
 // Returns the y below the last row.
 int32_t DrawRows() {
     int32_t y = TitleY() + 50;
-    ScoreTable& table = CurrentTable();
+    ScoreTable& table = CurrentScoreTable();
     for (int32_t r = game.ScorePage + 1; r <= game.ScorePage + kRowsPerPage; ++r) {
         DrawRow(table[static_cast<size_t>(r)], y);
         y += kRowSpacing;
@@ -65,7 +64,7 @@ int32_t DrawRows() {
 }
 
 void DrawLastScore(int32_t y) {
-    const int32_t last = CurrentTable()[0].entryScore;
+    const int32_t last = CurrentScoreTable()[0].entryScore;
     const std::string text = last == 0 ? "not played yet" : "last score: " + std::to_string(last);
     DrawSmallText(-1, y, text, StepPulse(game.gfx.blinkPulse));
 }
@@ -109,7 +108,7 @@ void TurnPage() {
     const int32_t before = game.ScorePage;
     game.ScorePage = PageArrows(0, 90, game.ScorePage, kRowsPerPage);
     if (game.ScorePage == before) return;
-    ScoreTable& table = CurrentTable();
+    ScoreTable& table = CurrentScoreTable();
     for (int32_t r = game.ScorePage + 1; r <= game.ScorePage + kRowsPerPage; ++r) {
         table[static_cast<size_t>(r)].displayAlpha = 255 - 8 * (r - game.ScorePage);
     }
