@@ -11,13 +11,13 @@
 #include <filesystem>
 #include <string>
 
-#include "app/game_state.h"
 #include "app/main_loop.h"
 #include "game/board.h"
 #include "game/target.h"
 #include "gfx/fonts.h"
 #include "platform/graphics.h"
 #include "platform/test_control.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <tuple>
 
-#include "app/game_state.h"
 #include "scores/score_merge.h"
 #include "scores/settings_payload.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <span>
 
-#include "app/game_state.h"
 #include "platform/test_control.h"
 #include "scores/settings_file.h"
 #include "scores/settings_payload.h"
+#include "state/game_state.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     SetTestClock(1000);

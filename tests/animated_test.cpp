@@ -5,9 +5,9 @@
 #include <map>
 #include <vector>
 
-#include "app/game_state.h"
 #include "gfx/animated.h"
 #include "platform/test_control.h"
+#include "state/game_state.h"
 
 namespace {
 

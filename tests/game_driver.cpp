@@ -1,6 +1,6 @@
 #include "game_driver.h"
 
-#include "app/screen_flow.h"
+#include "flow/screen_flow.h"
 #include "game/board.h"
 #include "platform/sound.h"
 

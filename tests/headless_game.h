@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/game_state.h"
 #include "app/main_loop.h"
 #include "platform/test_control.h"
+#include "state/game_state.h"
 
 class HeadlessGame : public ::testing::Test {
 protected:

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "app/composition.h"
-#include "app/homepage.h"
 #include "app/shortcuts.h"
 #include "headless_game.h"
 #include "platform/platform.h"
+#include "state/homepage.h"
 
 namespace {
 

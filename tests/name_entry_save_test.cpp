@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "app/game_state.h"
 #include "app/main_loop.h"
-#include "app/screen_flow.h"
+#include "flow/screen_flow.h"
 #include "headless_game.h"
 #include "platform/test_control.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "scores/score_state.h"
+#include "state/score_state.h"
 
 inline ScoreEntry StoredRow(const std::string& name, int32_t score, int32_t chapter, int32_t date) {
     ScoreEntry entry;

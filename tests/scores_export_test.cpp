@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
 #include "headless_game.h"
 #include "platform/platform.h"
 #include "platform/test_control.h"
@@ -13,6 +12,7 @@
 #include "scores/file_bytes.h"
 #include "scores/settings_file.h"
 #include "scores/settings_payload.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
 #include "headless_game.h"
 #include "platform/test_control.h"
 #include "scores/container_file.h"
 #include "scores/safe_save.h"
 #include "scores/score_tables.h"
 #include "scores/settings_file.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
 #include "headless_game.h"
 #include "platform/test_control.h"
 #include "score_rows.h"
@@ -13,6 +12,7 @@
 #include "scores/score_tables.h"
 #include "scores/settings_file.h"
 #include "scores/settings_payload.h"
+#include "state/game_state.h"
 
 namespace {
 

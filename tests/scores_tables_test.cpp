@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
 #include "platform/test_control.h"
 #include "score_rows.h"
 #include "scores/score_tables.h"
+#include "state/game_state.h"
 
 namespace {
 

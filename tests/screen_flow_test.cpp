@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "app/screen_flow.h"
 #include "audio/sound_effects.h"
+#include "flow/screen_flow.h"
 #include "game_driver.h"
 #include "platform/platform.h"
 #include "platform/test_control.h"

@@ -3,7 +3,7 @@
 // highlighted, the name entry, both info pages and the pause.
 #include <gtest/gtest.h>
 
-#include "app/screen_flow.h"
+#include "flow/screen_flow.h"
 #include "game_driver.h"
 #include "platform/test_control.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/screen_flow.h"
 #include "audio/music.h"
 #include "audio/sound_effects.h"
+#include "flow/screen_flow.h"
 #include "game_driver.h"
 #include "platform/platform.h"
 #include "platform/test_control.h"

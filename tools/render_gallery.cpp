@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
 #include "app/main_loop.h"
 #include "gfx/background.h"
 #include "gfx/fonts.h"
@@ -22,6 +21,7 @@
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "platform/test_control.h"
+#include "state/game_state.h"
 
 namespace {
 

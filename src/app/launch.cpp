@@ -8,8 +8,8 @@
 #include "app/command_line.h"
 #include "app/data_folder.h"
 #include "app/main_loop.h"
-#include "app/version.h"
 #include "platform/platform.h"
+#include "state/version.h"
 
 namespace {
 

@@ -4,12 +4,11 @@
 #include <filesystem>
 
 #include "app/composition.h"
-#include "app/game_state.h"
 #include "app/screen_dispatch.h"
-#include "app/screen_flow.h"
 #include "app/shortcuts.h"
 #include "audio/music.h"
 #include "audio/sound_effects.h"
+#include "flow/screen_flow.h"
 #include "gfx/animated.h"
 #include "gfx/background.h"
 #include "gfx/builders.h"
@@ -19,6 +18,7 @@
 #include "platform/platform.h"
 #include "platform/sound.h"
 #include "scores/settings_file.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "app/game_state.h"
 #include "app/screen_dispatch.h"
-#include "app/screen_flow.h"
 #include "audio/music.h"
+#include "flow/screen_flow.h"
 #include "gfx/background.h"
 #include "gfx/fonts.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
+#include "state/game_state.h"
 
 namespace {
 

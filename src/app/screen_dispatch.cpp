@@ -1,6 +1,5 @@
 #include "app/screen_dispatch.h"
 
-#include "app/game_state.h"
 #include "game/play_screen.h"
 #include "scores/online_exchange.h"
 #include "screens/info_screen.h"
@@ -8,6 +7,7 @@
 #include "screens/score_screen.h"
 #include "screens/settings_screen.h"
 #include "screens/title_screen.h"
+#include "state/game_state.h"
 
 // The first set flag wins, in this order.
 void RunScreenHandler(bool withOnlineSubmit) {

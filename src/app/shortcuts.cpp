@@ -1,13 +1,13 @@
 #include "app/shortcuts.h"
 
-#include "app/game_state.h"
-#include "app/homepage.h"
-#include "app/screen_flow.h"
 #include "audio/music.h"
+#include "flow/screen_flow.h"
 #include "gfx/animated.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "scores/settings_file.h"
+#include "state/game_state.h"
+#include "state/homepage.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "audio/music.h"
 
-#include "app/game_state.h"
 #include "audio/audio_assets.h"
 #include "platform/musicplayer/music_player.h"
 #include "platform/platform.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "audio/sound_effects.h"
 
-#include "app/game_state.h"
 #include "audio/audio_assets.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "app/screen_flow.h"
+#include "flow/screen_flow.h"
 
-#include "app/game_state.h"
 #include "audio/sound_effects.h"
 #include "gfx/fonts.h"
 #include "gfx/objects.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "scores/score_tables.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "game/board.h"
 
-#include "app/game_state.h"
 #include "game/target.h"
 #include "gfx/fonts.h"
 #include "platform/platform.h"
 #include "scores/score_tables.h"
+#include "state/game_state.h"
 
 namespace {
 

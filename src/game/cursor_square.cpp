@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/game_state.h"
 #include "audio/sound_effects.h"
 #include "game/board.h"
 #include "game/target.h"
@@ -10,6 +9,7 @@
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "scores/score_tables.h"
+#include "state/game_state.h"
 
 namespace {
 

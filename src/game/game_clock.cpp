@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "app/game_state.h"
 #include "audio/sound_effects.h"
 #include "gfx/fonts.h"
+#include "state/game_state.h"
 
 namespace {
 

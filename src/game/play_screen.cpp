@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "app/game_state.h"
-#include "app/screen_flow.h"
+#include "flow/screen_flow.h"
 #include "game/board.h"
 #include "game/cursor_square.h"
 #include "game/game_clock.h"
 #include "game/solved_chapter.h"
 #include "gfx/fonts.h"
 #include "platform/graphics.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "game/solved_chapter.h"
 
-#include "app/game_state.h"
-#include "app/screen_flow.h"
+#include "flow/screen_flow.h"
 #include "game/board.h"
 #include "game/cursor_square.h"
 #include "game/target.h"
 #include "gfx/fonts.h"
 #include "platform/platform.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "game/target.h"
 
-#include "app/game_state.h"
 #include "game/board.h"
 #include "gfx/objects.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
+#include "state/game_state.h"
 
 namespace {
 

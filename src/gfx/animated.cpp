@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/game_state.h"
 #include "platform/platform.h"
+#include "state/game_state.h"
 
 namespace {
 

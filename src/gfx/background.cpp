@@ -1,8 +1,8 @@
 #include "gfx/background.h"
 
-#include "app/game_state.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "gfx/fonts.h"
 
-#include "app/game_state.h"
 #include "gfx/objects.h"
 #include "gfx/picture_assets.h"
 #include "platform/graphics.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
 #include "audio/sound_effects.h"
 #include "platform/net_transfer.h"
 #include "platform/process_scan.h"
@@ -14,6 +13,7 @@
 #include "scores/score_tables.h"
 #include "scores/server_settings.h"
 #include "scores/settings_file.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <fstream>
 
-#include "app/game_state.h"
 #include "audio/sound_effects.h"
 #include "scores/score_tables.h"
 #include "scores/settings_file.h"
+#include "state/game_state.h"
 
 namespace {
 

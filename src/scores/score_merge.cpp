@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/game_state.h"
 #include "scores/score_tables.h"
 #include "scores/settings_payload.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <utility>
 
-#include "app/game_state.h"
 #include "gfx/animated.h"
 #include "platform/platform.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "scores/score_state.h"
+#include "state/score_state.h"
 
 // The table of the current game mode.
 ScoreTable& CurrentScoreTable();

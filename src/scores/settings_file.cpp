@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "app/game_state.h"
 #include "scores/container_file.h"
 #include "scores/safe_save.h"
 #include "scores/score_tables.h"
 #include "scores/settings_payload.h"
+#include "state/game_state.h"
 
 namespace {
 

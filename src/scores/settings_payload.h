@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "scores/score_state.h"
+#include "state/score_state.h"
 
 struct SettingsContent {
     int8_t stoneSet = 0;

@@ -4,14 +4,14 @@
 #include <array>
 #include <cstdio>
 
-#include "app/game_state.h"
-#include "app/homepage.h"
-#include "app/screen_flow.h"
-#include "app/version.h"
+#include "flow/screen_flow.h"
 #include "gfx/fonts.h"
 #include "platform/graphics.h"
 #include "scores/score_tables.h"
 #include "screens/page_arrows.h"
+#include "state/game_state.h"
+#include "state/homepage.h"
+#include "state/version.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "screens/name_entry_screen.h"
 
-#include "app/game_state.h"
-#include "app/screen_flow.h"
+#include "flow/screen_flow.h"
 #include "gfx/fonts.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "scores/score_tables.h"
 #include "scores/settings_file.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "screens/page_arrows.h"
 
-#include "app/game_state.h"
 #include "gfx/fonts.h"
 #include "platform/platform.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <string>
 
-#include "app/game_state.h"
-#include "app/screen_flow.h"
 #include "audio/sound_effects.h"
+#include "flow/screen_flow.h"
 #include "gfx/fonts.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "scores/score_tables.h"
 #include "screens/page_arrows.h"
+#include "state/game_state.h"
 
 namespace {
 

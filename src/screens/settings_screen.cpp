@@ -2,12 +2,12 @@
 
 #include <array>
 
-#include "app/game_state.h"
-#include "app/screen_flow.h"
 #include "audio/music.h"
+#include "flow/screen_flow.h"
 #include "gfx/fonts.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
+#include "state/game_state.h"
 
 namespace {
 

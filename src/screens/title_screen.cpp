@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "app/game_state.h"
-#include "app/screen_flow.h"
 #include "audio/sound_effects.h"
+#include "flow/screen_flow.h"
 #include "game/board.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "scores/score_tables.h"
+#include "state/game_state.h"
 
 namespace {
 

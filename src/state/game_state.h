@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <string>
 
-#include "app/game_mode.h"
-#include "app/screen_flow.h"
-#include "audio/audio_state.h"
-#include "game/board_state.h"
-#include "gfx/gfx_state.h"
-#include "scores/score_state.h"
-#include "screens/screens_state.h"
+#include "flow/screen_flow.h"
+#include "state/audio_state.h"
+#include "state/board_state.h"
+#include "state/game_mode.h"
+#include "state/gfx_state.h"
+#include "state/score_state.h"
+#include "state/screens_state.h"
 
 struct Game {
     int32_t clientWidth = 0;

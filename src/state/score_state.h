@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/game_mode.h"
+#include "state/game_mode.h"
 
 // One row of a table. Only the first four fields are ever stored in a file;
 // the display fields are rebuilt whenever the table is ranked.
