@@ -9,6 +9,7 @@
 #include "audio/sound_effects.h"
 #include "flow/screen_flow.h"
 #include "game_driver.h"
+#include "gfx/animated.h"
 #include "platform/platform.h"
 #include "platform/test_control.h"
 

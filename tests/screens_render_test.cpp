@@ -5,6 +5,7 @@
 
 #include "flow/screen_flow.h"
 #include "game_driver.h"
+#include "gfx/animated.h"
 #include "platform/test_control.h"
 
 namespace {

@@ -1,6 +1,9 @@
+#include "app/pause.h"
+
 #include "app/screen_dispatch.h"
 #include "audio/music.h"
 #include "flow/screen_flow.h"
+#include "gfx/animated.h"
 #include "gfx/background.h"
 #include "gfx/fonts.h"
 #include "platform/graphics.h"

@@ -1,5 +1,6 @@
 #include "app/shortcuts.h"
 
+#include "app/pause.h"
 #include "audio/music.h"
 #include "flow/screen_flow.h"
 #include "gfx/animated.h"

@@ -1,6 +1,7 @@
 #include "flow/screen_flow.h"
 
 #include "audio/sound_effects.h"
+#include "gfx/animated.h"
 #include "gfx/fonts.h"
 #include "gfx/objects.h"
 #include "platform/graphics.h"

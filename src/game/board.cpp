@@ -1,6 +1,7 @@
 #include "game/board.h"
 
 #include "game/target.h"
+#include "gfx/animated.h"
 #include "gfx/fonts.h"
 #include "platform/platform.h"
 #include "scores/score_tables.h"

@@ -5,6 +5,7 @@
 #include "audio/sound_effects.h"
 #include "game/board.h"
 #include "game/target.h"
+#include "gfx/animated.h"
 #include "gfx/fonts.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "audio/sound_effects.h"
+#include "gfx/animated.h"
 #include "gfx/fonts.h"
 #include "state/game_state.h"
 

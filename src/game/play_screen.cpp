@@ -7,6 +7,7 @@
 #include "game/cursor_square.h"
 #include "game/game_clock.h"
 #include "game/solved_chapter.h"
+#include "gfx/animated.h"
 #include "gfx/fonts.h"
 #include "platform/graphics.h"
 #include "state/game_state.h"

@@ -4,6 +4,7 @@
 #include "game/board.h"
 #include "game/cursor_square.h"
 #include "game/target.h"
+#include "gfx/animated.h"
 #include "gfx/fonts.h"
 #include "platform/platform.h"
 #include "state/game_state.h"

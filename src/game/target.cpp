@@ -1,6 +1,7 @@
 #include "game/target.h"
 
 #include "game/board.h"
+#include "gfx/animated.h"
 #include "gfx/objects.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"

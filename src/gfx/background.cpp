@@ -1,5 +1,6 @@
 #include "gfx/background.h"
 
+#include "gfx/animated.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "state/game_state.h"

@@ -1,5 +1,6 @@
 #include "gfx/builders.h"
 
+#include "gfx/animated.h"
 #include "gfx/objects.h"
 #include "gfx/picture_assets.h"
 #include "platform/graphics.h"

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "flow/screen_flow.h"
+#include "gfx/animated.h"
 #include "gfx/fonts.h"
 #include "platform/graphics.h"
 #include "scores/score_tables.h"

@@ -1,6 +1,7 @@
 #include "screens/name_entry_screen.h"
 
 #include "flow/screen_flow.h"
+#include "gfx/animated.h"
 #include "gfx/fonts.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"

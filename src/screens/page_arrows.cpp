@@ -1,5 +1,6 @@
 #include "screens/page_arrows.h"
 
+#include "gfx/animated.h"
 #include "gfx/fonts.h"
 #include "platform/platform.h"
 #include "state/game_state.h"

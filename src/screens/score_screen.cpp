@@ -5,6 +5,7 @@
 
 #include "audio/sound_effects.h"
 #include "flow/screen_flow.h"
+#include "gfx/animated.h"
 #include "gfx/fonts.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"

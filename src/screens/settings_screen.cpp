@@ -4,6 +4,7 @@
 
 #include "audio/music.h"
 #include "flow/screen_flow.h"
+#include "gfx/animated.h"
 #include "gfx/fonts.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"

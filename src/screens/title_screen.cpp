@@ -5,6 +5,7 @@
 #include "audio/sound_effects.h"
 #include "flow/screen_flow.h"
 #include "game/board.h"
+#include "gfx/animated.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "scores/score_tables.h"

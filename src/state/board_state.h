@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "gfx/animated.h"
+#include "state/animated_values.h"
 
 // One cell of the board. The last three fields do not describe the cell: the
 // board doubles as the match list, whose entry m lives in board[m].

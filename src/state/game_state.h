@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "flow/screen_flow.h"
 #include "state/audio_state.h"
 #include "state/board_state.h"
+#include "state/flow_state.h"
 #include "state/game_mode.h"
 #include "state/gfx_state.h"
 #include "state/score_state.h"

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "gfx/animated.h"
+#include "state/animated_values.h"
 
 // Glyph indices 0..98 are built; 99 and 100 stay 0, and no character
 // reaches them.
