@@ -13,6 +13,7 @@
 
 #include "app/main_loop.h"
 #include "game/board.h"
+#include "game/chapter.h"
 #include "game/target.h"
 #include "gfx/fonts.h"
 #include "platform/graphics.h"

@@ -2,6 +2,7 @@
 
 #include "flow/screen_flow.h"
 #include "game/board.h"
+#include "game/chapter.h"
 #include "platform/sound.h"
 
 void GameDriver::SetUp() {

@@ -9,6 +9,7 @@
 
 #include "audio/sound_effects.h"
 #include "game/board.h"
+#include "game/chapter.h"
 #include "game_driver.h"
 #include "gfx/animated.h"
 #include "platform/test_control.h"

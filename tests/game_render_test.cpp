@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/board.h"
+#include "game/chapter.h"
 #include "game/target.h"
 #include "game_driver.h"
 #include "platform/graphics.h"

@@ -1,12 +1,8 @@
-// A game is a run of chapters; each chapter is one freshly filled board.
+// The board of stones: filling it for a chapter, and where its cells lie.
 #pragma once
 
 #include <cstdint>
 
-// Starts a game in the current game mode on the play screen.
-void StartGame();
-// The next chapter's number, caption and sizes.
-void NextChapter();
 // Fills the board for the sizes NextChapter chose and resets the chapter.
 // Always followed by PrepareTarget.
 void FillBoard();

@@ -2,6 +2,7 @@
 
 #include "flow/screen_flow.h"
 #include "game/board.h"
+#include "game/chapter.h"
 #include "game/cursor_square.h"
 #include "game/target.h"
 #include "gfx/animated.h"

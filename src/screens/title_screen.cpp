@@ -4,7 +4,7 @@
 
 #include "audio/sound_effects.h"
 #include "flow/screen_flow.h"
-#include "game/board.h"
+#include "game/chapter.h"
 #include "gfx/animated.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
