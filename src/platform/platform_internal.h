@@ -4,8 +4,13 @@
 
 #include <SDL.h>
 
+// The window (window_sdl.cpp); null until it is opened.
 SDL_Window* PlatformWindow();
-bool PlatformHeadless();
+void CloseWindow();
+void ToggleFullscreen();
+void ReleaseTestWindow();
+
+// The drawing surface (surface_sdl.cpp).
 void ShutdownGraphics();
 // A point of the window in frame (client) coordinates; false on the borders
 // around a scaled frame or outside the window.

@@ -1,4 +1,5 @@
-// Window, events, clock, chance and desktop services on SDL2.
+// Start-up of SDL as a whole, events, clock, chance and desktop services on
+// SDL2. The window itself is in window_sdl.cpp.
 #include <SDL.h>
 
 #include <cstring>
@@ -10,7 +11,6 @@
 #include "platform/platform.h"
 #include "platform/platform_internal.h"
 #include "platform/test_control.h"
-#include "platform/window_scale.h"
 
 namespace {
 
@@ -24,7 +24,6 @@ struct ScheduledInput {
 struct PlatformState {
     bool initialised = false;
     bool headless = false;
-    SDL_Window* window = nullptr;
     std::deque<int32_t> pendingCodes;  // characters still to deliver, one per event
     int32_t lastCharCode = 0;
 
@@ -35,13 +34,7 @@ struct PlatformState {
     bool cursorDriven = false;
     int32_t drivenCursorX = -1;
     int32_t drivenCursorY = -1;
-    bool focusDriven = false;
-    bool drivenFocus = true;
     bool windowCursorDriven = false;
-    int32_t windowedWidth = 0;  // the window's size outside full screen
-    int32_t windowedHeight = 0;
-    bool hiddenDriven = false;
-    bool drivenHidden = false;
     std::mt19937 random{std::random_device{}()};
     std::string lastWebAddress;
     uint32_t waitAdvance = 0;  // driven ms that each event wait takes
@@ -78,14 +71,6 @@ void QueueTypedText(const char* text) {
         platform.pendingCodes.push_back(0);
         for (size_t k = 0; k < length && bytes[i] != 0; ++k) ++i;
     }
-}
-
-void ToggleFullscreen() {
-    if (platform.window == nullptr) return;
-    const bool on = (SDL_GetWindowFlags(platform.window) & SDL_WINDOW_FULLSCREEN) != 0;
-    SDL_SetWindowFullscreen(platform.window, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    // Not every video driver gives the window its old size back by itself.
-    if (on) SDL_SetWindowSize(platform.window, platform.windowedWidth, platform.windowedHeight);
 }
 
 // F11 is taken as a key, never as a typed character, so it cannot clash with
@@ -158,9 +143,6 @@ int32_t TakePendingCharacter() {
 
 }  // namespace
 
-SDL_Window* PlatformWindow() { return platform.window; }
-bool PlatformHeadless() { return platform.headless; }
-
 bool PlatformInit(bool headless, std::string& error) {
     platform.headless = headless;
     if (headless) {
@@ -185,54 +167,10 @@ bool PlatformInit(bool headless, std::string& error) {
 
 void PlatformShutdown() {
     ShutdownGraphics();
-    if (platform.window != nullptr) SDL_DestroyWindow(platform.window);
-    platform.window = nullptr;
+    CloseWindow();
     platform.pendingCodes.clear();
     if (platform.initialised) SDL_Quit();
     platform.initialised = false;
-}
-
-namespace {
-
-// Headless runs draw at scale 1 unless asked, whatever the dummy display says.
-int32_t ScaleForPrimaryDisplay(int32_t clientWidth, int32_t clientHeight) {
-    SDL_Rect usable{};
-    if (platform.headless || SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-    return ChooseWindowScale(usable.w, usable.h, clientWidth, clientHeight);
-}
-
-}  // namespace
-
-bool OpenWindow(int32_t clientWidth, int32_t clientHeight, const char* caption, const WindowScaling& scaling,
-                std::string& error) {
-    const int32_t scale = scaling.scale > 0 ? scaling.scale : ScaleForPrimaryDisplay(clientWidth, clientHeight);
-    const Uint32 flags = SDL_WINDOW_HIDDEN | (scaling.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    platform.windowedWidth = clientWidth * scale;
-    platform.windowedHeight = clientHeight * scale;
-    platform.window = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, platform.windowedWidth,
-                                       platform.windowedHeight, flags);
-    if (platform.window == nullptr) {
-        error = std::string("the window could not be opened (") + SDL_GetError() + ")";
-        return false;
-    }
-    SDL_StartTextInput();
-    return true;
-}
-
-void ShowWindow() {
-    if (platform.window != nullptr) SDL_ShowWindow(platform.window);
-}
-
-bool WindowHasFocus() {
-    if (platform.focusDriven) return platform.drivenFocus;
-    if (platform.window == nullptr) return false;
-    return (SDL_GetWindowFlags(platform.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
-}
-
-bool WindowIsShowing() {
-    if (platform.hiddenDriven) return !platform.drivenHidden;
-    if (platform.window == nullptr) return false;
-    return (SDL_GetWindowFlags(platform.window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
 }
 
 int32_t WaitForEvent(int32_t timeoutMs) {
@@ -259,7 +197,7 @@ bool CursorInWindow(int32_t& windowX, int32_t& windowY) {
         windowY = platform.drivenCursorY;
         return true;
     }
-    if (platform.window == nullptr || SDL_GetMouseFocus() != platform.window) return false;
+    if (PlatformWindow() == nullptr || SDL_GetMouseFocus() != PlatformWindow()) return false;
     SDL_GetMouseState(&windowX, &windowY);
     return true;
 }
@@ -354,26 +292,15 @@ void SetTestCursor(int32_t x, int32_t y) {
     platform.drivenCursorY = y;
 }
 
-void SetTestFocus(bool focused) {
-    platform.focusDriven = true;
-    platform.drivenFocus = focused;
-}
-
 void SetTestWindowCursor(int32_t windowX, int32_t windowY) {
     SetTestCursor(windowX, windowY);
     platform.windowCursorDriven = true;
 }
 
-void SetTestWindowHidden(bool hidden) {
-    platform.hiddenDriven = true;
-    platform.drivenHidden = hidden;
-}
-
 void ReleaseTestInput() {
     platform.cursorDriven = false;
     platform.windowCursorDriven = false;
-    platform.focusDriven = false;
-    platform.hiddenDriven = false;
+    ReleaseTestWindow();
     platform.waitAdvance = 0;
     platform.scheduled.clear();
     DiscardPendingEvents();
