@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test: the suite in a
-# normal build, a check of the installed tree in a temporary prefix (desktop
-# entry, metainfo, icons, the installed command and its data folder), one
-# quick run of the benchmarks (which only report; their
-# timings never fail the run), a short run of each fuzzer, and the suite again
-# under AddressSanitizer and UndefinedBehaviorSanitizer. Run as root on
-# Debian 12 from the repository's top folder.
+# Installs what is missing, then builds and runs every test: a check that
+# every include under src/ points down, the suite in a normal build, a check
+# of the installed tree in a temporary prefix (desktop entry, metainfo,
+# icons, the installed command and its data folder), one quick run of the
+# benchmarks (which only report; their timings never fail the run), a short
+# run of each fuzzer, and the suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer. Run as root on Debian 12 from the repository's
+# top folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=$(nproc)
 bash scripts/install-deps.sh test
+
+echo "== the folders' floors: every include points down"
+/usr/bin/python3 scripts/check-layers.py --report
 
 echo "== normal build and tests"
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOREL_WERROR=ON
