@@ -45,6 +45,17 @@ def read_includes(src):
     return files
 
 
+def rooms_of(files):
+    """A source file and its header are one room: foo.cpp including bar.h
+    while bar.cpp includes foo.h means the two call each other."""
+    rooms = {}
+    for path, includes in files.items():
+        room = os.path.splitext(path)[0]
+        rooms.setdefault(room, set()).update(os.path.splitext(i)[0] for i in includes)
+        rooms[room].discard(room)
+    return rooms
+
+
 def folder_of(path):
     return path.split("/")[0]
 
@@ -118,9 +129,9 @@ def main():
             if there not in level or level[there] >= level[here]:
                 faults.append(f"{path} includes {target}, which does not stand below {here}/")
 
-    file_circles = [sorted(p) for p in strongly_connected(files) if len(p) > 1]
+    file_circles = [sorted(p) for p in strongly_connected(rooms_of(files)) if len(p) > 1]
     for circle in file_circles:
-        faults.append("files that include each other in a circle: " + ", ".join(circle))
+        faults.append("files that call each other in a circle: " + ", ".join(circle))
 
     if "--report" in sys.argv:
         floors, folder_circles = measured_floors(arrows)

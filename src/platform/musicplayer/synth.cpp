@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/musicplayer/synth_voice.h"
 
 namespace {
 
