@@ -10,11 +10,13 @@ run_packages=(
 )
 # python3-pyftpdlib: the FTP server (and, through its python3, the HTTP
 # server) that the online exchange tests start on loopback ports.
+# libxdamage-dev: the desktop benchmark watches for a window's first frame.
 test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   xvfb xauth xdotool imagemagick desktop-file-utils appstream
   python3-pyftpdlib
+  libxdamage-dev
 )
 
 wanted=("${run_packages[@]}")

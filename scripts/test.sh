@@ -3,7 +3,8 @@
 # every include under src/ points down, the suite in a normal build, a check
 # of the installed tree in a temporary prefix (desktop entry, metainfo,
 # icons, the installed command and its data folder), one quick run of the
-# benchmarks (which only report; their timings never fail the run), a short
+# benchmarks and of the desktop figures against a bare SDL window (which
+# only report; their timings never fail the run), a short
 # run of each fuzzer, and the suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer. Run as root on Debian 12 from the repository's
 # top folder.
@@ -26,6 +27,7 @@ bash scripts/check-install.sh build-test
 
 echo "== benchmarks (one short run, for the record)"
 ./build-test/bench/quorel_bench --benchmark_min_time=0.05
+bash bench/desktop_figures.sh build-test || echo "the desktop figures could not be taken"
 
 if [ -f fuzz/run_quick.sh ]; then
   echo "== short fuzzing runs"
