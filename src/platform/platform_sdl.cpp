@@ -86,8 +86,16 @@ int32_t TranslateKeyDown(const SDL_KeyboardEvent& event) {
     return 0;
 }
 
+// A window shown again, uncovered or resized may have lost its picture.
 int32_t TranslateWindowEvent(const SDL_WindowEvent& event) {
-    return event.event == SDL_WINDOWEVENT_CLOSE ? kEventClose : kEventOther;
+    switch (event.event) {
+        case SDL_WINDOWEVENT_CLOSE: return kEventClose;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: RedrawWholeFrame(); return kEventOther;
+        default: return kEventOther;
+    }
 }
 
 // Turns one SDL event into the game's event kinds. Typed characters are

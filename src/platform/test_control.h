@@ -76,3 +76,10 @@ bool SavePixelsAsPng(const std::string& path, const std::vector<uint32_t>& pixel
 bool SaveFrameAsPng(const std::string& path);
 // How many frames have been presented since start-up.
 uint32_t PresentedFrameCount();
+// How many of them were drawn and sent to the window: a pass that draws
+// exactly the frame already on screen sends nothing.
+uint32_t DrawnFrameCount();
+// From the next start-up on, every draw goes to the renderer at once, copy by
+// copy, and every pass is drawn and presented, as if no pass ever repeated
+// the one before; for tests that compare frames with the usual drawing.
+void DrawEveryPassInFull(bool on);
