@@ -6,7 +6,7 @@ set -euo pipefail
 
 run_packages=(
   cmake ninja-build g++ pkg-config
-  libsdl2-dev libsdl2-mixer-dev libcurl4-openssl-dev
+  libsdl2-dev libcurl4-openssl-dev
 )
 # python3-pyftpdlib: the FTP server (and, through its python3, the HTTP
 # server) that the online exchange tests start on loopback ports.

@@ -58,6 +58,11 @@ void ScheduleTestCloseRequest(uint32_t tick);
 // record it instead of starting a browser.
 const std::string& LastOpenedWebAddress();
 
+// While held, the sound device takes no blocks of its own; a test takes them
+// instead, the next `frames` frames of the mix each (interleaved samples).
+void HoldSoundOutput(bool held);
+std::vector<int16_t> TakeSoundBlock(int32_t frames);
+
 // Makes the search for running programs look at this folder instead of
 // /proc, so a test decides which programs appear to run.
 void SetTestProcessRoot(const std::string& root);
