@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "scores/score_merge.h"
 #include "scores/settings_payload.h"
@@ -72,7 +73,7 @@ bool MadeOfKnownRows(const ScoreTable& merged, const ScoreTable& local,
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::array<ScoreTable, kScoreTableCount> local = LocalTables();
-    static SettingsContent server;
+    SettingsContent server;
     const std::span<const uint8_t> payload(data, size);
     game.scores.ScoreTables = local;
     const bool readable = ParseSettingsPayload(payload, server);
@@ -82,5 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!readable && !StoredRowsEqual(merged, local[mode])) std::abort();
         if (readable && (!Ranked(merged) || !MadeOfKnownRows(merged, local[mode], server.rows[mode]))) std::abort();
     }
+    // Whatever the input left in the game goes with it, so that every input
+    // frees what it took: the fuzzer looks for leaks, at great cost, after
+    // any input that did not. (Assigning an empty record would keep the
+    // texts' buffers; swapping one in hands them over to be freed.)
+    Game emptied;
+    std::swap(game, emptied);
     return 0;
 }

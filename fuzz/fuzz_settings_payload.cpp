@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <utility>
 
 #include "platform/test_control.h"
 #include "scores/settings_file.h"
@@ -20,11 +21,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> payload(data, size);
-    static SettingsContent content;
+    SettingsContent content;
     if (!ParseSettingsPayload(payload, content)) return 0;
     if (!ApplySettingsPayload(payload)) std::abort();
     if (game.gameMode < 0 || game.gameMode >= kGameModeCount) std::abort();
     if (game.board.stoneSet < 0 || game.board.stoneSet > 7) std::abort();
     if (game.scores.StatusText != "online submit") std::abort();
+    // Whatever the input left in the game goes with it, so that every input
+    // frees what it took: the fuzzer looks for leaks, at great cost, after
+    // any input that did not. (Assigning an empty record would keep the
+    // texts' buffers; swapping one in hands them over to be freed.)
+    Game emptied;
+    std::swap(game, emptied);
     return 0;
 }
