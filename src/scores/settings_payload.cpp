@@ -1,6 +1,6 @@
 #include "scores/settings_payload.h"
 
-#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "scores/byte_order.h"
@@ -29,10 +29,11 @@ bool ReadByte(PayloadReader& reader, uint8_t& value) {
 }
 
 bool ReadName(PayloadReader& reader, std::string& name) {
-    const auto start = reader.bytes.begin() + static_cast<std::ptrdiff_t>(reader.position);
-    const auto end = std::find(start, reader.bytes.end(), uint8_t{0});
-    if (end == reader.bytes.end()) return false;
-    name.assign(start, end);
+    if (reader.position >= reader.bytes.size()) return false;
+    const uint8_t* start = reader.bytes.data() + reader.position;
+    const auto* end = static_cast<const uint8_t*>(std::memchr(start, 0, reader.bytes.size() - reader.position));
+    if (end == nullptr) return false;
+    name.assign(reinterpret_cast<const char*>(start), static_cast<size_t>(end - start));
     reader.position += name.size() + 1;
     return true;
 }
