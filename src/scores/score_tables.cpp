@@ -55,7 +55,7 @@ void RefreshRow(ScoreTable& table, int32_t row) {
     ScoreEntry& entry = table[row];
     entry.displayLine = ScoreDisplayLine(row, entry);
     entry.displayAlpha = kFreshAlpha;
-    entry.displayTick = TickCount();
+    entry.displayTick = static_cast<uint32_t>(Now());
     if (entry.entryDate == table[0].entryDate) game.ScorePage = kRowsPerPage * ((row - 1) / kRowsPerPage);
 }
 
