@@ -211,6 +211,27 @@ TEST_F(Play, ClicksAreLostDuringTheCaptionAndInThePassTheClockRunsOut) {
     EXPECT_FALSE(game.board.chapterSolved) << "a click after game over";
 }
 
+// Backspace (and "(") ends a running game at its next clock second; after
+// game over it does nothing: no second game over, no stones lit again.
+TEST_F(Play, BackspaceEndsARunningGameAndNothingOnceItIsOver) {
+    StartGameDirectly(0);
+    LayOutStones(kTwoPlaces);
+    AimAtTheFirstPlace();
+    Type(8);
+    ASSERT_TRUE(PassUntil([] { return game.board.gameOver; }, 100, 100));
+    SetTestCursor(-1, -1);
+    const StoneCell& apart = game.board.board[static_cast<size_t>(CellIndex(6, 0))];
+    ASSERT_TRUE(PassUntil([&apart, this] { return apart.alpha == 160 && Voices(kSoundGameOver) == 0; }, 500, 20));
+    for (int32_t code : {8, int32_t{'('}}) {
+        Type(code);
+        Passes(20, 100);
+        EXPECT_EQ(game.timeLeft, -1) << code;
+        EXPECT_EQ(game.playScreen.clockText, "GAME OVER") << code;
+        EXPECT_EQ(apart.alpha, 160) << "the stones are not lit again, " << code;
+        EXPECT_EQ(Voices(kSoundGameOver), 0) << "no second game over sound, " << code;
+    }
+}
+
 // After game over exactly the stones of the listed places blink: they are
 // lit every pass while every other stone settles.
 TEST_F(Play, GameOverLightsExactlyTheStonesOfEveryPlaceOfThePattern) {

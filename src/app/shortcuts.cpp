@@ -25,6 +25,12 @@ void ClickMenuLabel() {
     EndTexturedPass();
 }
 
+// The clock at 0 ends the game at its next second. A game that is over
+// stays over: its clock at 0 again would end it a second time.
+void EndRunningGame() {
+    if (!game.board.gameOver) game.timeLeft = 0;
+}
+
 void NextGameMode() {
     if (game.screen.scores == 0 && game.screen.settings == 0) return;
     game.gameMode = game.gameMode >= kGameModeCount - 1 ? 0 : game.gameMode + 1;
@@ -39,7 +45,7 @@ void ToggleMusic() {
 
 void RunShortcut(int32_t code) {
     switch (code & kShortcutMask) {
-        case 8: game.timeLeft = 0; break;
+        case 8: EndRunningGame(); break;
         case 13: ClickMenuLabel(); break;
         case 27: game.pendingEvent = kEventClose; break;
         case 'B': Toggle(game.optionBackground); break;
