@@ -211,6 +211,28 @@ TEST_F(Play, ClicksAreLostDuringTheCaptionAndInThePassTheClockRunsOut) {
     EXPECT_FALSE(game.board.chapterSolved) << "a click after game over";
 }
 
+// The grid lines end on the board's outline: the outline is the board's
+// last column and row of pixels, and nothing of the grid lies beyond it.
+TEST_F(Play, TheGridLinesEndOnTheBoardsOutline) {
+    game.optionRasterlines = 1;
+    StartGameDirectly(0);
+    LayOutStones({"."});
+    SetTestCursor(-1, -1);
+    Pass();
+    const BoardState& board = game.board;
+    const int32_t right = board.boardOriginX + BoardWidth() - 1;
+    const int32_t bottom = board.boardOriginY + BoardHeight() - 1;
+    const uint32_t grey = 0x333333;
+    for (int32_t i = 0; i <= board.gridMax + 1; ++i) {
+        const int32_t x = std::min(board.boardOriginX + i * board.cellWidth, right);
+        const int32_t y = std::min(board.boardOriginY + i * board.cellHeight, bottom);
+        EXPECT_EQ(FramePixel(right, y), grey) << "line " << i << " meets the right edge";
+        EXPECT_EQ(FramePixel(right + 1, y), 0u) << "line " << i << " ends there";
+        EXPECT_EQ(FramePixel(x, bottom), grey) << "line " << i << " meets the bottom edge";
+        EXPECT_EQ(FramePixel(x, bottom + 1), 0u) << "line " << i << " ends there";
+    }
+}
+
 // Backspace (and "(") ends a running game at its next clock second; after
 // game over it does nothing: no second game over, no stones lit again.
 TEST_F(Play, BackspaceEndsARunningGameAndNothingOnceItIsOver) {
