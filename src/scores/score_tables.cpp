@@ -5,6 +5,7 @@
 
 #include "gfx/animated.h"
 #include "platform/platform.h"
+#include "scores/status_texts.h"
 #include "state/game_state.h"
 
 namespace {
@@ -106,5 +107,5 @@ void RankScoreTable(int32_t gameMode) {
     ScoreTable& table = game.scores.ScoreTables[gameMode];
     ExchangeSortRows(std::span<ScoreEntry>(table).subspan(1, kRankedRows));
     for (int32_t row = 1; row <= kRankedRows; ++row) RefreshRow(table, row);
-    game.scores.StatusText = "online submit";
+    game.scores.StatusText = kStatusOnlineSubmit;
 }
