@@ -1,7 +1,9 @@
 #include "app/shortcuts.h"
 
+#include "app/homepage.h"
 #include "app/pause.h"
 #include "audio/music.h"
+#include "audio/sound_effects.h"
 #include "flow/screen_flow.h"
 #include "gfx/animated.h"
 #include "platform/graphics.h"
@@ -31,6 +33,17 @@ void EndRunningGame() {
     if (!game.board.gameOver) game.timeLeft = 0;
 }
 
+// Without a homepage or a README to show, the key says so with the error
+// sound rather than doing nothing.
+void OpenHomepage() {
+    const std::string address = HomepageAddress(kHomepageAddress, ProgramFolder());
+    if (address.empty()) {
+        PlaySoundEffect(kSoundError, kVoiceOverlap);
+        return;
+    }
+    OpenWebAddress(address.c_str());
+}
+
 void NextGameMode() {
     if (game.screen.scores == 0 && game.screen.settings == 0) return;
     game.gameMode = game.gameMode >= kGameModeCount - 1 ? 0 : game.gameMode + 1;
@@ -50,7 +63,7 @@ void RunShortcut(int32_t code) {
         case 27: game.pendingEvent = kEventClose; break;
         case 'B': Toggle(game.optionBackground); break;
         case 'G': NextGameMode(); break;
-        case 'H': OpenWebAddress(kHomepageAddress); break;
+        case 'H': OpenHomepage(); break;
         case 'I': Toggle(game.optionChapterinfo); break;
         case 'M': ToggleMusic(); break;
         case 'O': ExportScoreText(); break;
