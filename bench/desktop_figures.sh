@@ -16,7 +16,9 @@
 #     background and music off, the title with both on (the pointer outside
 #     the window), a game in play with the background on (the pointer on the
 #     board);
-#   - memory on the title (background and music on): private and resident.
+#   - memory on the title (background and music on): private, and of it the
+#     written pages (the rest is library code that counts as private only
+#     while no other process maps it), and resident.
 #
 # The X server is the one DISPLAY names, or else an Xvfb started here. GL
 # runs on Mesa's software rasteriser (llvmpipe), the worst case a player
@@ -154,9 +156,9 @@ idle_sample() {
     awk -v t="$((ticks1 - ticks0))" -v hz="$hz" -v w="$((wall1 - wall0))" \
         'BEGIN { printf "%.2f\n", 100 * (t / hz) / (w / 1e9) }' >>"$work/idle_$name"
     if [ "$memory" = memory ]; then
-        awk '/^Rss:/ { rss = $2 } /^Private_(Clean|Dirty):/ { private += $2 }
-             END { printf "%.1f %.1f\n", private / 1024, rss / 1024 }' "/proc/$program_pid/smaps_rollup" \
-            >>"$work/memory_$name"
+        awk '/^Rss:/ { rss = $2 } /^Private_Clean:/ { clean = $2 } /^Private_Dirty:/ { dirty = $2 }
+             END { printf "%.1f %.1f %.1f\n", (clean + dirty) / 1024, rss / 1024, dirty / 1024 }' \
+            "/proc/$program_pid/smaps_rollup" >>"$work/memory_$name"
     fi
     kill -KILL "$program_pid" 2>/dev/null
     wait "$program_pid" 2>/dev/null
@@ -185,10 +187,11 @@ ratio_lines "$work/startup_cpu_game" "$work/startup_cpu_floor" >"$work/startup_c
 for name in title_quiet title play; do
     ratio_lines "$work/idle_$name" "$work/idle_floor" >"$work/idle_ratio_$name"
 done
-cut -d' ' -f1 "$work/memory_title" >"$work/private_title"
-cut -d' ' -f2 "$work/memory_title" >"$work/resident_title"
-cut -d' ' -f1 "$work/memory_floor" >"$work/private_floor"
-cut -d' ' -f2 "$work/memory_floor" >"$work/resident_floor"
+for name in title floor; do
+    cut -d' ' -f1 "$work/memory_$name" >"$work/private_$name"
+    cut -d' ' -f2 "$work/memory_$name" >"$work/resident_$name"
+    cut -d' ' -f3 "$work/memory_$name" >"$work/written_$name"
+done
 
 echo "start-up to the first frame, wall ms:  game $(summary "$work/startup_wall_game" %.0f)" \
     " floor $(summary "$work/startup_wall_floor" %.0f)  ratio $(summary "$work/startup_wall_ratio" %.2f)"
@@ -203,7 +206,7 @@ echo "  title, background and music on:      $(summary "$work/idle_title" %.1f)"
     " ratio $(summary "$work/idle_ratio_title" %.1f)"
 echo "  a game in play, background on:       $(summary "$work/idle_play" %.1f)" \
     " ratio $(summary "$work/idle_ratio_play" %.1f)"
-echo "memory on the title, MB:               private $(summary "$work/private_title" %.1f)" \
-    " resident $(summary "$work/resident_title" %.1f)"
-echo "  (the floor's:                        private $(summary "$work/private_floor" %.1f)" \
-    " resident $(summary "$work/resident_floor" %.1f))"
+echo "memory on the title, MB:               private $(summary "$work/private_title" %.1f)," \
+    "of it written $(summary "$work/written_title" %.1f);  resident $(summary "$work/resident_title" %.1f)"
+echo "  (the floor's:                        private $(summary "$work/private_floor" %.1f)," \
+    "of it written $(summary "$work/written_floor" %.1f);  resident $(summary "$work/resident_floor" %.1f))"
