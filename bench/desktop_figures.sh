@@ -16,6 +16,8 @@
 #     background and music off, the title with both on (the pointer outside
 #     the window), a game in play with the background on (the pointer on the
 #     board);
+#   - beside them, for what the background alone costs: the floor drawing
+#     two full-window layers like the game's background;
 #   - memory on the title (background and music on): private, and of it the
 #     written pages (the rest is library code that counts as private only
 #     while no other process maps it), and resident.
@@ -174,6 +176,7 @@ for _ in $(seq "$rounds"); do
         startup_round floor "$floor" || skip "the floor program showed no frame"
     done
     idle_sample floor Floor none memory "$floor"
+    idle_sample floor_layers Floor none none "$floor" --background
     idle_sample title_quiet Quorel quiet none "$quorel"
     idle_sample title Quorel none memory "$quorel"
     idle_sample play Quorel play none "$quorel"
@@ -184,7 +187,7 @@ done
 
 ratio_lines "$work/startup_wall_game" "$work/startup_wall_floor" >"$work/startup_wall_ratio"
 ratio_lines "$work/startup_cpu_game" "$work/startup_cpu_floor" >"$work/startup_cpu_ratio"
-for name in title_quiet title play; do
+for name in floor_layers title_quiet title play; do
     ratio_lines "$work/idle_$name" "$work/idle_floor" >"$work/idle_ratio_$name"
 done
 for name in title floor; do
@@ -200,6 +203,8 @@ echo "start-up to the first frame, CPU ms:   game $(summary "$work/startup_cpu_g
 echo "quorel --version, CPU ms:              $(summary "$work/version_cpu" %.1f)," \
     "$(ldd "$quorel" | grep -c '=>') shared libraries linked"
 echo "idle CPU, % of a core:                 floor $(summary "$work/idle_floor" %.1f)"
+echo "  the floor drawing two background-like layers: $(summary "$work/idle_floor_layers" %.1f)" \
+    " ratio $(summary "$work/idle_ratio_floor_layers" %.1f)"
 echo "  title, background and music off:     $(summary "$work/idle_title_quiet" %.1f)" \
     " ratio $(summary "$work/idle_ratio_title_quiet" %.1f)"
 echo "  title, background and music on:      $(summary "$work/idle_title" %.1f)" \
