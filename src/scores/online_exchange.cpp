@@ -13,15 +13,16 @@
 #include "scores/score_tables.h"
 #include "scores/server_settings.h"
 #include "scores/settings_file.h"
+#include "scores/settings_payload.h"
 #include "state/game_state.h"
 
 namespace {
 
 constexpr const char* kServerDirectory = "/Private/Game_Scores/";
 constexpr const char* kScoreFileName = "Quorel.hex";
-// An honest score file is about 14 KB; anything larger than this is broken
-// off and counts as a failed download.
-constexpr size_t kLargestDownload = (1u << 20) + kContainerHeaderSize;
+// No score file is larger than this; a longer body is broken off and counts
+// as a failed download.
+constexpr size_t kLargestDownload = LargestContainerSize(kLargestSettingsPayload);
 // Fits the status line: at most 32 characters of BigFont on the surface.
 constexpr const char* kCaptureRefusal = "refused: packet capture running";
 
@@ -60,7 +61,7 @@ bool UploadSettingsFile(const ServerSettings& server) {
 // The downloaded file is someone else's upload: it goes only through the
 // bounded readers, and one that does not read whole counts as no container.
 bool MergeDownloadedFile() {
-    const std::optional<std::vector<uint8_t>> payload = ReadContainer(game.startDirectory + kScoreFileName);
+    const std::optional<std::vector<uint8_t>> payload = ReadSettingsContainer(game.startDirectory + kScoreFileName);
     return payload && MergeDownloadedScores(*payload);
 }
 
