@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include <random>
 #include <span>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "score_servers.h"
 #include "scores/container_file.h"
 #include "scores/file_bytes.h"
+#include "scores/online_exchange.h"
 #include "scores/safe_save.h"
 #include "scores/settings_file.h"
 #include "scores/settings_payload.h"
@@ -49,7 +52,7 @@ constexpr const char* kPassword = "pass #1 word";  // a '#' inside a value is no
 const std::string kSettingsWithoutHost =
     "http_port = {http}\n"
     "ftp_port = {ftp}\n"
-    "user = player\n"
+    "user = {user}\n"
     "password = pass #1 word\n"
     "connect_timeout = 1\n"
     "stall_timeout = 1\n"
@@ -126,27 +129,30 @@ std::optional<Bytes> FileBytes(const fs::path& path) { return ReadFileBytes(path
 
 Bytes TextBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
-std::string Replaced(std::string text, const std::string& token, int32_t port) {
+std::string Replaced(std::string text, const std::string& token, const std::string& value) {
     for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at)) {
-        text.replace(at, token.size(), std::to_string(port));
+        text.replace(at, token.size(), value);
     }
     return text;
 }
 
+// Which servers a fixture talks to: our own, which can misbehave on
+// purpose, or vsftpd and lighttpd as a club runs them.
+enum class Servers { Ours, Club };
+
 class OnlineExchange : public HeadlessGame {
 protected:
+    explicit OnlineExchange(Servers servedBy = Servers::Ours) : kind(servedBy) {}
+
     void SetUp() override {
         HeadlessGame::SetUp();
         if (HasFatalFailure()) return;
-        serverRoot = scratch / "server";
-        commandLog = scratch / "ftp-commands.log";
         ASSERT_TRUE(SoundOutputIsOpen());
         game.flow.fadePulse.running = 0;  // a running fade would silence every sound
         fs::create_directories(scratch / "no-processes");
         SetTestProcessRoot((scratch / "no-processes").string());
-        fs::create_directories(ServerFile().parent_path());
-        std::string error;
-        ASSERT_TRUE(servers.Start(serverRoot, commandLog, kUser, kPassword, error)) << error;
+        StartServers();
+        if (HasFatalFailure() || IsSkipped()) return;
         SetLocalState();
         ASSERT_TRUE(WriteSettingsFile());
         iniBefore = *FileBytes("Quorel.ini");
@@ -158,8 +164,28 @@ protected:
 
     void TearDown() override {
         servers.Stop();
+        club.Stop();
         ReleaseTestProcessRoot();
         HeadlessGame::TearDown();
+    }
+
+    void StartServers(const ServerBehaviour& behaviour = {}) {
+        std::string error;
+        if (kind == Servers::Club) {
+            if (!club.Start(kPassword, error)) GTEST_SKIP() << "no club servers here: " << error;
+            serverRoot = club.root;
+            return;
+        }
+        serverRoot = scratch / "server";
+        fs::create_directories(serverRoot / "Private" / "Game_Scores");
+        servers.Stop();
+        ASSERT_TRUE(servers.Start(serverRoot, scratch, kUser, kPassword, error, behaviour)) << error;
+    }
+
+    // Our servers again, misbehaving as told; the served files stay.
+    void Misbehave(ServerBehaviour behaviour) {
+        behaviour.otherFile = scratch / "other-player.hex";
+        StartServers(behaviour);
     }
 
     void SetLocalState() {
@@ -174,24 +200,55 @@ protected:
     fs::path ServerFile() const { return serverRoot / "Private" / "Game_Scores" / "Quorel.hex"; }
     void PutServerFile(const Bytes& bytes) { ASSERT_TRUE(WriteFileBytes(ServerFile().string(), bytes)); }
 
+    int32_t HttpPort() const { return kind == Servers::Club ? club.httpPort : servers.httpPort; }
+    int32_t FtpPort() const { return kind == Servers::Club ? club.ftpPort : servers.ftpPort; }
+
+    // {http}, {plain_http}, {ftp}, {user}, {closed}, {silent} and {full}
+    // stand for what this test's servers and ports are.
     void WriteServerSettings(std::string text) {
-        text = Replaced(text, "{http}", servers.httpPort);
-        text = Replaced(text, "{ftp}", servers.ftpPort);
-        text = Replaced(text, "{closed}", UnusedLoopbackPort());
-        text = Replaced(text, "{silent}", silent.port);
+        text = Replaced(text, "{http}", std::to_string(HttpPort()));
+        text = Replaced(text, "{plain_http}", std::to_string(servers.plainHttpPort));
+        text = Replaced(text, "{ftp}", std::to_string(FtpPort()));
+        text = Replaced(text, "{user}", kind == Servers::Club ? DebianScoreServers::kUser : kUser);
+        text = Replaced(text, "{closed}", std::to_string(UnusedLoopbackPort()));
+        text = Replaced(text, "{silent}", std::to_string(silent.port));
+        text = Replaced(text, "{full}", std::to_string(full.port));
         ASSERT_TRUE(WriteFileBytes("Quorel.server", TextBytes(text)));
     }
 
     // The player's click on "online submit" leaves the scores flag for one
-    // pass; the next pass runs the exchange.
-    void RunExchange() {
+    // pass; the next pass starts the exchange, and the passes after it take
+    // it on until it has ended.
+    void RunExchange(std::chrono::seconds cap = std::chrono::seconds(20)) {
+        StartExchange();
+        PassUntilTheExchangeEnds(cap);
+        EXPECT_FALSE(fs::exists("Quorel.hex.part")) << "no half download stays behind";
+    }
+
+    void StartExchange() {
         game.screen.title = 0;
         game.screen.scores = 0;
         game.screen.onlineSubmit = 1;
         Pass();
         EXPECT_EQ(game.screen.scores, 1) << "the score screen is back";
         EXPECT_EQ(game.screen.onlineSubmit, 0);
-        EXPECT_FALSE(fs::exists("Quorel.hex.part")) << "no half download stays behind";
+    }
+
+    // One pass after a few real milliseconds, the driven clock following the
+    // real one, as the transfers run in real time.
+    void RealTimePass() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const Clock::time_point now = Clock::now();
+        const int64_t elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastPass).count();
+        Pass(static_cast<uint32_t>(std::clamp<int64_t>(elapsed, 1, 1000)));
+        lastPass = now;
+    }
+
+    void PassUntilTheExchangeEnds(std::chrono::seconds cap) {
+        const Clock::time_point giveUp = Clock::now() + cap;
+        lastPass = Clock::now();
+        while (ScoreExchangeRunning() && Clock::now() < giveUp) RealTimePass();
+        ASSERT_FALSE(ScoreExchangeRunning()) << "the exchange has ended within " << cap.count() << " s";
     }
 
     std::vector<StoredFields> TableRows(int32_t mode) const {
@@ -244,36 +301,56 @@ protected:
 
     void ExpectIniUnchanged() { EXPECT_EQ(FileBytes("Quorel.ini"), iniBefore); }
     void ExpectServerFileUnchanged() { EXPECT_EQ(FileBytes(ServerFile()), serverFileBefore); }
+    // The last look at the server's file is kept as Quorel.hex.
     void ExpectServerFileIsTheIni() {
         EXPECT_EQ(FileBytes(ServerFile()), FileBytes("Quorel.ini"));
         EXPECT_NE(FileBytes(ServerFile()), serverFileBefore);
+        EXPECT_EQ(FileBytes("Quorel.hex"), FileBytes(ServerFile()));
     }
 
-    std::string FtpCommands() const {
-        const std::optional<Bytes> log = FileBytes(commandLog);
-        return log ? std::string(log->begin(), log->end()) : std::string();
+    // Up under a name of its own, renamed over the server's file.
+    void ExpectUploadedUnderATemporaryName() {
+        const std::string commands = FtpCommands();
+        EXPECT_THAT(commands, HasSubstr("CWD /Private/Game_Scores/\n"));
+        EXPECT_THAT(commands, HasSubstr("TYPE I\n"));
+        EXPECT_THAT(commands, ::testing::ContainsRegex("STOR Quorel\\.hex\\.[0-9a-f]{8}\\.part\n"
+                                                       "RNFR Quorel\\.hex\\.[0-9a-f]{8}\\.part\n"
+                                                       "RNTO Quorel\\.hex\n"));
+        EXPECT_THAT(commands, ::testing::Not(HasSubstr("STOR Quorel.hex\n")));
+        EXPECT_EQ(std::distance(fs::directory_iterator(ServerFile().parent_path()), fs::directory_iterator()), 1)
+            << "nothing but the score file is left on the server";
     }
 
+    std::string FtpCommands() const { return kind == Servers::Club ? club.FtpCommands() : servers.FtpCommands(); }
+
+    using Clock = std::chrono::steady_clock;
     const Bytes kEarlierExport = TextBytes("an earlier export\r\n");
+    Servers kind;
     fs::path serverRoot;
-    fs::path commandLog;
     ScoreServers servers;
+    DebianScoreServers club;
     SilentServer silent;
+    FullServer full;
     Bytes iniBefore;
     Bytes serverFileBefore;
     std::vector<StoredFields> localTablesBefore;
+    Clock::time_point lastPass;
 };
 
 struct SettingsCase {
     const char* id;
     std::string settings;
+    Servers servers = Servers::Ours;
 };
 
 std::ostream& operator<<(std::ostream& out, const SettingsCase& c) { return out << c.id; }
 
 // --- a clean exchange --------------------------------------------------------
 
-class CleanExchange : public OnlineExchange, public ::testing::WithParamInterface<SettingsCase> {};
+class CleanExchange : public OnlineExchange, public ::testing::WithParamInterface<SettingsCase> {
+protected:
+    CleanExchange() : OnlineExchange(GetParam().servers) {}
+};
 
 TEST_P(CleanExchange, MergesSavesUploadsAndReportsAllDone) {
     WriteServerSettings(GetParam().settings);
@@ -283,22 +360,22 @@ TEST_P(CleanExchange, MergesSavesUploadsAndReportsAllDone) {
     ExpectTablesMerged();
     ExpectIniHoldsTheTables();
     ExpectServerFileIsTheIni();
-    EXPECT_EQ(FileBytes("Quorel.hex"), serverFileBefore) << "the download is kept as Quorel.hex";
+    ExpectUploadedUnderATemporaryName();
     const std::string commands = FtpCommands();
-    EXPECT_THAT(commands, HasSubstr("CWD /Private/Game_Scores/\n"));
-    EXPECT_THAT(commands, HasSubstr("TYPE I\n"));
-    EXPECT_THAT(commands, HasSubstr("STOR Quorel.hex\n"));
     const bool passive = commands.find("PASV") != std::string::npos || commands.find("EPSV") != std::string::npos;
     const bool active = commands.find("PORT") != std::string::npos || commands.find("EPRT") != std::string::npos;
-    EXPECT_EQ(passive, std::string(GetParam().id) == "Passive");
+    EXPECT_EQ(passive, std::string(GetParam().id).find("Passive") != std::string::npos);
     EXPECT_EQ(active, !passive);
 }
 
-INSTANTIATE_TEST_SUITE_P(FtpModes, CleanExchange,
-                         ::testing::Values(SettingsCase{"Active", kGoodSettings},
-                                           SettingsCase{"ActiveSpelledOut", kGoodSettings + "ftp_mode = active\n"},
-                                           SettingsCase{"Passive", kGoodSettings + "ftp_mode = passive\n"}),
-                         CaseName<SettingsCase>);
+INSTANTIATE_TEST_SUITE_P(
+    FtpModes, CleanExchange,
+    ::testing::Values(SettingsCase{"Active", kGoodSettings},
+                      SettingsCase{"ActiveSpelledOut", kGoodSettings + "ftp_mode = active\n"},
+                      SettingsCase{"Passive", kGoodSettings + "ftp_mode = passive\n"},
+                      SettingsCase{"ClubServersActive", kGoodSettings, Servers::Club},
+                      SettingsCase{"ClubServersPassive", kGoodSettings + "ftp_mode = passive\n", Servers::Club}),
+    CaseName<SettingsCase>);
 
 // After a refused upload the server still has its old file: the rows it
 // lacks take part again, the rest is not doubled.

@@ -74,6 +74,10 @@ std::optional<std::vector<uint8_t>> ReadSettingsContainer(const std::string& pat
     return ReadContainer(path, static_cast<uint32_t>(kLargestSettingsPayload));
 }
 
+std::optional<std::vector<uint8_t>> SettingsPayloadOf(std::span<const uint8_t> container) {
+    return PlainFromContainer(container, static_cast<uint32_t>(kLargestSettingsPayload));
+}
+
 void LoadSettings() {
     const std::optional<std::vector<uint8_t>> payload = ReadSettingsContainer(SettingsPath());
     ApplySettingsPayload(payload ? std::span<const uint8_t>(*payload) : std::span<const uint8_t>());

@@ -30,3 +30,5 @@ std::string SettingsPath();
 // or no data. A container that states more than any score file can hold is
 // turned away unread.
 std::optional<std::vector<uint8_t>> ReadSettingsContainer(const std::string& path);
+// The same for container bytes already read.
+std::optional<std::vector<uint8_t>> SettingsPayloadOf(std::span<const uint8_t> container);
