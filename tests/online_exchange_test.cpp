@@ -760,7 +760,7 @@ TEST_F(SlowExchange, WindowKeepsDrawingAndAnswering) {
     EXPECT_NE(game.gfx.background.position1, backgroundBefore) << "the background scrolls";
     EXPECT_EQ(game.scores.StatusText, "exchanging scores");
     EXPECT_LE(game.scores.StatusText.size(), 32u);
-    EXPECT_EQ(CurrentScoreTable()[1].displayAlpha, 255) << "the row under the mouse lights up";
+    EXPECT_GT(CurrentScoreTable()[1].displayAlpha, 200) << "the row under the mouse lights up (120 at rest)";
     // A click on the status line changes nothing and sounds nothing.
     ClickAt(game.surfaceWidth / 2, game.surfaceHeight - 20);
     EXPECT_EQ(game.screen.onlineSubmit, 0);

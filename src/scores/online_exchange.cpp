@@ -32,9 +32,10 @@ constexpr const char* kCaptureRefusal = "refused: packet capture running";
 constexpr const char* kExchanging = "exchanging scores";
 constexpr const char* kDownloadFailed = "error online submit";
 constexpr const char* kServerFailed = "error server";
-// Merge, save and upload again at most this often when another player's
-// upload crossed ours, then give up.
-constexpr int32_t kMostRounds = 6;
+// Upload again at most this often when other players' uploads replace ours,
+// then give up. (Merging a newer file found just before an upload costs no
+// upload; the exchange's deadline bounds how often that happens.)
+constexpr int32_t kMostUploads = 4;
 // Long enough for an upload that crossed ours to have landed before we look.
 constexpr int32_t kSettleMs = 300;
 
@@ -93,6 +94,7 @@ bool StartSettingsUpload() {
     options.temporaryName = Exchange().temporaryName;
     options.passive = server.passive;
     Exchange().step = ExchangeStep::Uploading;
+    ++Exchange().uploads;
     return StartUpload(SettingsPath(), ServerAddress("ftp", server.ftpPort), options);
 }
 
@@ -126,15 +128,14 @@ void MergeSaveAndCheck() {
     }
     ++Exchange().rounds;
     Exchange().mergedFile = *file;
-    if (!WriteSettingsFile() || Exchange().rounds > kMostRounds) return Finish(kServerFailed);
-    if (!StartServerDownload(ExchangeStep::Checking)) Finish(kServerFailed);
+    if (!WriteSettingsFile() || !StartServerDownload(ExchangeStep::Checking)) Finish(kServerFailed);
 }
 
 // Unchanged since the merge: ours goes up. Changed: someone else's upload
 // came first, so it is merged too before ours goes.
 void AfterCheck() {
     if (LocalScoreFileBytes() != Exchange().mergedFile) return MergeSaveAndCheck();
-    if (!StartSettingsUpload()) Finish(kServerFailed);
+    if (Exchange().uploads == kMostUploads || !StartSettingsUpload()) Finish(kServerFailed);
 }
 
 // The rows are all there: done. Another player's upload replaced ours with

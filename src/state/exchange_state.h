@@ -36,6 +36,7 @@ struct ExchangeState {
     int32_t startTick = 0;
     int32_t settleTick = 0;
     int32_t rounds = 0;                 // merges made in this exchange
+    int32_t uploads = 0;                // uploads made in this exchange
     std::vector<uint8_t> mergedFile;    // the server's file as last merged
     std::string temporaryName;          // this exchange's upload name on the server
 };
