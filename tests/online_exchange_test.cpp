@@ -743,6 +743,7 @@ protected:
         Misbehave("trickle");
         WriteServerSettings(kGoodSettings + kNoLimitSoon + "exchange_timeout = 120\n");
         game.optionBackground = 1;
+        game.flow.fadePulse.value = 0;  // the screen in full view
         StartExchange();
         lastPass = Clock::now();
     }
