@@ -34,6 +34,7 @@
 #include "scores/score_tables.h"
 #include "scores/settings_file.h"
 #include "scores/settings_payload.h"
+#include "scores/status_texts.h"
 #include "sound_wait.h"
 
 namespace {
@@ -419,8 +420,7 @@ TEST_F(OnlineExchange, RefusedWhileAPacketCaptureProgramRuns) {
     ASSERT_TRUE(WriteFileBytes((processes / "4242" / "comm").string(), TextBytes("tshark\n")));
     SetTestProcessRoot(processes.string());
     RunExchange();
-    EXPECT_EQ(game.scores.StatusText, "refused: packet capture running");
-    EXPECT_LE(game.scores.StatusText.size(), 32u) << "fits the status line";
+    EXPECT_EQ(game.scores.StatusText, kStatusCaptureRunning);
     ExpectSound(kSoundError);
     ExpectTablesUnchanged();
     ExpectIniUnchanged();
@@ -760,7 +760,7 @@ TEST_F(SlowExchange, WindowKeepsDrawingAndAnswering) {
     EXPECT_GE(PresentedFrameCount() - framesBefore, 40u) << "a frame every pass";
     EXPECT_NE(game.gfx.background.position1, backgroundBefore) << "the background scrolls";
     EXPECT_EQ(game.scores.StatusText, "exchanging scores");
-    EXPECT_LE(game.scores.StatusText.size(), 32u);
+    EXPECT_LE(game.scores.StatusText.size(), static_cast<size_t>(kLongestStatusText));
     EXPECT_GT(CurrentScoreTable()[1].displayAlpha, 200) << "the row under the mouse lights up (120 at rest)";
     // A click on the status line changes nothing and sounds nothing.
     ClickAt(game.surfaceWidth / 2, game.surfaceHeight - 20);

@@ -18,6 +18,7 @@
 #include "scores/server_settings.h"
 #include "scores/settings_file.h"
 #include "scores/settings_payload.h"
+#include "scores/status_texts.h"
 #include "state/game_state.h"
 
 namespace {
@@ -27,11 +28,6 @@ constexpr const char* kScoreFileName = "Quorel.hex";
 // No score file is larger than this; a longer body is broken off and counts
 // as a failed download.
 constexpr size_t kLargestDownload = LargestContainerSize(kLargestSettingsPayload);
-// Each fits the status line: at most 32 characters of BigFont on the surface.
-constexpr const char* kCaptureRefusal = "refused: packet capture running";
-constexpr const char* kExchanging = "exchanging scores";
-constexpr const char* kDownloadFailed = "error online submit";
-constexpr const char* kServerFailed = "error server";
 // Upload again at most this often when other players' uploads replace ours,
 // then give up. (Merging a newer file found just before an upload costs no
 // upload; the exchange's deadline bounds how often that happens.)
@@ -68,7 +64,7 @@ void Finish(const char* failure) {
     }
     if (failure != nullptr) return ReportFailure(failure);
     PlaySoundEffect(kSoundSuccess, kVoiceOverlap);
-    game.scores.StatusText = "all done";
+    game.scores.StatusText = kStatusAllDone;
 }
 
 // The server's file replaces Quorel.hex only once it has arrived whole.
@@ -121,21 +117,21 @@ void MergeSaveAndCheck() {
     const std::optional<std::vector<uint8_t>> file = LocalScoreFileBytes();
     const std::optional<std::vector<uint8_t>> payload = file ? SettingsPayloadOf(*file) : std::nullopt;
     if (!payload || !MergeDownloadedScores(*payload)) {
-        if (!first) return Finish(kServerFailed);
+        if (!first) return Finish(kStatusUploadFailed);
         EndExchange();
-        game.scores.StatusText = "online submit";  // no sound, nothing changed
+        game.scores.StatusText = kStatusOnlineSubmit;  // no sound, nothing changed
         return;
     }
     ++Exchange().rounds;
     Exchange().mergedFile = *file;
-    if (!WriteSettingsFile() || !StartServerDownload(ExchangeStep::Checking)) Finish(kServerFailed);
+    if (!WriteSettingsFile() || !StartServerDownload(ExchangeStep::Checking)) Finish(kStatusUploadFailed);
 }
 
 // Unchanged since the merge: ours goes up. Changed: someone else's upload
 // came first, so it is merged too before ours goes.
 void AfterCheck() {
     if (LocalScoreFileBytes() != Exchange().mergedFile) return MergeSaveAndCheck();
-    if (Exchange().uploads == kMostUploads || !StartSettingsUpload()) Finish(kServerFailed);
+    if (Exchange().uploads == kMostUploads || !StartSettingsUpload()) Finish(kStatusUploadFailed);
 }
 
 // The rows are all there: done. Another player's upload replaced ours with
@@ -151,16 +147,16 @@ void AfterTransfer(TransferStatus status) {
     const bool ok = status == TransferStatus::Succeeded;
     switch (Exchange().step) {
         case ExchangeStep::Downloading:
-            return ok ? MergeSaveAndCheck() : Finish(kDownloadFailed);
+            return ok ? MergeSaveAndCheck() : Finish(kStatusDownloadFailed);
         case ExchangeStep::Checking:
-            return ok ? AfterCheck() : Finish(kServerFailed);
+            return ok ? AfterCheck() : Finish(kStatusUploadFailed);
         case ExchangeStep::Uploading:
-            if (!ok) return Finish(kServerFailed);
+            if (!ok) return Finish(kStatusUploadFailed);
             Exchange().step = ExchangeStep::Settling;
             Exchange().settleTick = Now();
             return;
         case ExchangeStep::Verifying:
-            return ok ? AfterVerify() : Finish(kServerFailed);
+            return ok ? AfterVerify() : Finish(kStatusUploadFailed);
         case ExchangeStep::Idle:
         case ExchangeStep::Settling:
             return;
@@ -177,7 +173,7 @@ void ExchangeScoresOnline() {
     game.screen.onlineSubmit = 0;
     game.screen.scores = 1;
     if (ScoreExchangeRunning()) return;
-    if (PacketCaptureRunning()) return ReportFailure(kCaptureRefusal);
+    if (PacketCaptureRunning()) return ReportFailure(kStatusCaptureRunning);
     std::error_code ignored;
     std::filesystem::current_path(game.startDirectory, ignored);
     Exchange().server = ReadServerSettings(game.startDirectory + "Quorel.server");
@@ -185,20 +181,20 @@ void ExchangeScoresOnline() {
     Exchange().temporaryName = TemporaryName();
     if (Exchange().server.host.empty() || !StartServerDownload(ExchangeStep::Downloading)) {
         EndExchange();
-        return ReportFailure(kDownloadFailed);
+        return ReportFailure(kStatusDownloadFailed);
     }
-    game.scores.StatusText = kExchanging;
+    game.scores.StatusText = kStatusExchanging;
 }
 
 // A ranking during the exchange (a name entered meanwhile) resets the
 // status line; it reads "exchanging" for as long as the exchange runs.
 void ContinueScoreExchange() {
     if (!ScoreExchangeRunning()) return;
-    game.scores.StatusText = kExchanging;
-    if (OutOfTime()) return Finish(Exchange().rounds > 0 ? kServerFailed : kDownloadFailed);
+    game.scores.StatusText = kStatusExchanging;
+    if (OutOfTime()) return Finish(Exchange().rounds > 0 ? kStatusUploadFailed : kStatusDownloadFailed);
     if (Exchange().step == ExchangeStep::Settling) {
         if (ElapsedSince(Exchange().settleTick) >= kSettleMs && !StartServerDownload(ExchangeStep::Verifying))
-            Finish(kServerFailed);
+            Finish(kStatusUploadFailed);
         return;
     }
     const TransferStatus status = PollTransfer();
