@@ -1,5 +1,6 @@
 #include "scores/settings_payload.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -28,10 +29,12 @@ bool ReadByte(PayloadReader& reader, uint8_t& value) {
     return true;
 }
 
+// The zero that ends a name must come within kMaxNameLength bytes.
 bool ReadName(PayloadReader& reader, std::string& name) {
     if (reader.position >= reader.bytes.size()) return false;
     const uint8_t* start = reader.bytes.data() + reader.position;
-    const auto* end = static_cast<const uint8_t*>(std::memchr(start, 0, reader.bytes.size() - reader.position));
+    const size_t searched = std::min(reader.bytes.size() - reader.position, kMaxNameLength + 1);
+    const auto* end = static_cast<const uint8_t*>(std::memchr(start, 0, searched));
     if (end == nullptr) return false;
     name.assign(reinterpret_cast<const char*>(start), static_cast<size_t>(end - start));
     reader.position += name.size() + 1;
@@ -53,9 +56,10 @@ bool ReadHeader(PayloadReader& reader, SettingsContent& content) {
            ReadByte(reader, content.rasterlines);
 }
 
-// A name is written up to its first zero byte, as that byte ends it in the file.
+// A name is written up to its first zero byte, as that byte ends it in the
+// file, and no longer than a reader takes.
 void AppendRecord(std::vector<uint8_t>& bytes, const ScoreEntry& entry) {
-    const std::string_view name(entry.entryName.c_str());
+    const std::string_view name = std::string_view(entry.entryName.c_str()).substr(0, kMaxNameLength);
     bytes.insert(bytes.end(), name.begin(), name.end());
     bytes.push_back(0);
     AppendLe32(bytes, static_cast<uint32_t>(entry.entryScore));
@@ -73,7 +77,7 @@ bool ParseSettingsPayload(std::span<const uint8_t> payload, SettingsContent& con
             if (!ReadRecord(reader, entry)) return false;
         }
     }
-    return true;
+    return reader.position == payload.size();
 }
 
 std::vector<uint8_t> SettingsPayloadBytes(const SettingsContent& content) {
