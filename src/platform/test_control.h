@@ -63,6 +63,10 @@ const std::string& LastOpenedWebAddress();
 void HoldSoundOutput(bool held);
 std::vector<int16_t> TakeSoundBlock(int32_t frames);
 
+// Makes the transfers load this library file instead of libcurl (nullptr:
+// libcurl again), so that a test can see the game without it.
+void SetTestNetworkLibrary(const char* fileName);
+
 // Makes the search for running programs look at this folder instead of
 // /proc, so a test decides which programs appear to run.
 void SetTestProcessRoot(const std::string& root);

@@ -20,7 +20,10 @@ constexpr const char* kStatusUploadFailed = "error server";
 constexpr const char* kStatusExchanging = "exchanging scores";
 // The password must not cross the wire while a packet-capture program runs.
 constexpr const char* kStatusCaptureRunning = "error packet capture";
+// The network library is loaded only for an exchange; where it is missing,
+// this is the one place the game says so.
+constexpr const char* kStatusNoNetworkLibrary = "error no libcurl";
 
-inline constexpr std::array kStatusTexts{kStatusOnlineSubmit, kStatusAllDone,        kStatusExportFailed,
-                                         kStatusDownloadFailed, kStatusUploadFailed, kStatusExchanging,
-                                         kStatusCaptureRunning};
+inline constexpr std::array kStatusTexts{kStatusOnlineSubmit,   kStatusAllDone,        kStatusExportFailed,
+                                         kStatusDownloadFailed, kStatusUploadFailed,   kStatusExchanging,
+                                         kStatusCaptureRunning, kStatusNoNetworkLibrary};
