@@ -1,6 +1,6 @@
 #include "platform/curl_library.h"
 
-#include <SDL.h>
+#include <dlfcn.h>
 
 #include <mutex>
 #include <string>
@@ -23,7 +23,7 @@ LoadedCurl loaded;
 
 template <typename Entry>
 bool Find(void* object, const char* name, Entry& entry) {
-    entry = reinterpret_cast<Entry>(SDL_LoadFunction(object, name));
+    entry = reinterpret_cast<Entry>(dlsym(object, name));
     return entry != nullptr;
 }
 
@@ -47,10 +47,12 @@ bool FindEntries(void* object, CurlLibrary& library) {
            Find(object, "curl_url_get", library.url_get);
 }
 
+// Loaded on the transfer thread, so straight through the system's loader:
+// SDL's would leave its error text behind in that thread.
 void* OpenLibrary() {
-    if (!loaded.testName.empty()) return SDL_LoadObject(loaded.testName.c_str());
+    if (!loaded.testName.empty()) return dlopen(loaded.testName.c_str(), RTLD_NOW | RTLD_LOCAL);
     for (const char* name : kLibraryNames) {
-        if (void* object = SDL_LoadObject(name)) return object;
+        if (void* object = dlopen(name, RTLD_NOW | RTLD_LOCAL)) return object;
     }
     return nullptr;
 }
