@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr int32_t kEnter = 13;
+
 void Toggle(uint8_t& option) { option = option != 0 ? 0 : 1; }
 
 // Enter acts exactly like a click on the "menu" label, wherever it is now.
@@ -40,7 +42,7 @@ void ToggleMusic() {
 void RunShortcut(int32_t code) {
     switch (code & kShortcutMask) {
         case 8: game.timeLeft = 0; break;
-        case 13: ClickMenuLabel(); break;
+        case kEnter: ClickMenuLabel(); break;
         case 27: game.pendingEvent = kEventClose; break;
         case 'B': Toggle(game.optionBackground); break;
         case 'G': NextGameMode(); break;
@@ -62,4 +64,9 @@ void HandleTypedCharacter(int32_t code) {
         return;
     }
     RunShortcut(code);
+}
+
+void HandleControllerButton(int32_t event) {
+    if (event == kEventPadB) HandleTypedCharacter(kEnter);
+    if (event == kEventPadStart && game.screen.nameEntry == 0) RunPause();
 }

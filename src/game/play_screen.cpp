@@ -130,6 +130,7 @@ void PlayScreen() {
         if (!RunCaption()) StartClock();
         return;
     }
+    SteerSquareByKeys();
     RunClock();
     DrawBoard();
     DrawTargetPicture();
