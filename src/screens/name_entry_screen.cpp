@@ -86,14 +86,14 @@ bool HandleController() {
     }
 }
 
-// While the controller chooses a character, that character is the cursor:
-// it blinks and trembles where it stands.
+// While the controller chooses a character, the cursor stands under it,
+// dimmer, so the character reads on it.
 void DrawChoosing(const std::string& name, int32_t y) {
     const std::string settled = name.substr(0, name.size() - 1);
-    const int32_t x = (game.surfaceWidth - BigTextWidth(name)) / 2;
-    DrawBigText(x, y, settled, 255);
-    const int32_t choosingX = Jitter(x + BigTextWidth(settled));
-    DrawBigText(choosingX, Jitter(y), name.substr(name.size() - 1), StepPulse(game.gfx.blinkPulse));
+    const int32_t x = (game.surfaceWidth - BigTextWidth(name)) / 2 + BigTextWidth(settled);
+    const std::string cursor(1, kCursorCharacter);
+    DrawBigText(Jitter(x), Jitter(y), cursor, StepPulse(game.gfx.blinkPulse) / 3);
+    DrawBigText(-1, y, name, 255);
 }
 
 void DrawName() {
