@@ -153,8 +153,8 @@ TEST_F(ControllerPlay, OnTheNameEntryTheControllerSpellsTheArcadeWay) {
     EXPECT_EQ(name, "JoAax") << "a typed character settles the chosen one and follows it";
     Tap(kTestPadA);
     const ScoreTable& table = game.scores.ScoreTables[0];
-    const auto stored = std::find_if(table.begin() + 1, table.end(),
-                                     [](const ScoreEntry& row) { return row.entryName == "JoAax"; });
+    const auto stored =
+        std::find_if(table.begin() + 1, table.end(), [](const ScoreEntry& row) { return row.entryName == "JoAax"; });
     ASSERT_NE(stored, table.end()) << "A stored the name as Enter does";
     EXPECT_EQ(stored->entryScore, 2500);
 

@@ -89,6 +89,8 @@ constexpr int32_t R = kTestKeyRight;
 constexpr int32_t Space = kTestKeySpace;
 
 TEST_F(KeyboardPlay, KeysMoveThePointerOverEveryScreensTargetsAndClick) {
+    // One step a line, as a table.
+    // clang-format off
     const std::vector<KeyStep> steps{
         {"title: Space before any arrow clicks nowhere", 0, {Space}, -1, -1, [] { return game.flow.menuChoice == 0; }},
         {"title: the first press goes to start, no further", 0, {L}, 257, 185,
@@ -121,6 +123,7 @@ TEST_F(KeyboardPlay, KeysMoveThePointerOverEveryScreensTargetsAndClick) {
         {"info: Right turns the page", 4, {R}, 494, 512, [] { return game.screens.InfoPage == 1; }},
         {"info: Left turns it too", 4, {L}, 470, 512, [] { return game.screens.InfoPage == 0; }},
     };
+    // clang-format on
     int32_t screen = 0;
     for (const KeyStep& step : steps) {
         if (step.titleItem != screen && game.flow.menuChoice == step.titleItem) {

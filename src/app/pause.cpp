@@ -44,9 +44,10 @@ void DrawPauseFrame() {
     PresentFrame(true);
 }
 
-// A key typed while the overlay still darkens is ignored; one typed (or the
-// controller's Start) at full black starts the way back. A close request ends the pause at once and
-// closes the game the normal way, so the settings and scores are saved.
+// A key typed (or the controller's Start) while the overlay still darkens
+// is ignored; one at full black starts the way back. A close request ends
+// the pause at once and closes the game the normal way, so the settings and
+// scores are saved.
 bool HandlePauseEvent(int32_t event) {
     PulseValue& pulse = game.flow.pausePulse;
     if (event == kEventClose) {

@@ -117,8 +117,8 @@ void SteerByKeys() {
         return;
     }
     const int32_t row = game.pointer.row;
-    const int32_t y = row < kRowsPerPage ? FirstRowY() + row * kRowSpacing + kRowHover / 2
-                                         : StatusY() + kStatusHoverHeight / 2;
+    const int32_t y =
+        row < kRowsPerPage ? FirstRowY() + row * kRowSpacing + kRowHover / 2 : StatusY() + kStatusHoverHeight / 2;
     PointAt(game.surfaceWidth / 2, y);
 }
 
