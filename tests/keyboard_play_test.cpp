@@ -222,8 +222,8 @@ TEST_F(KeyboardPlay, AWholeGameByKeysAlone) {
     for (char c : std::string("Keys")) Type(c);
     Type(13);
     const ScoreTable& table = game.scores.ScoreTables[3];
-    const auto stored = std::find_if(table.begin() + 1, table.end(),
-                                     [](const ScoreEntry& row) { return row.entryName == "Keys"; });
+    const auto stored =
+        std::find_if(table.begin() + 1, table.end(), [](const ScoreEntry& row) { return row.entryName == "Keys"; });
     ASSERT_NE(stored, table.end());
     EXPECT_EQ(stored->entryScore, earned);
     EXPECT_EQ(stored->entryChapter, kChapters);
