@@ -3,6 +3,7 @@
 #include "audio/sound_effects.h"
 #include "scores/score_tables.h"
 #include "scores/settings_file.h"
+#include "scores/status_texts.h"
 #include "state/game_state.h"
 
 namespace {
@@ -28,7 +29,7 @@ void WriteAllTables(std::ofstream& file) {
 
 void ReportExportFailure() {
     PlaySoundEffect(kSoundError, kVoiceOverlap);
-    game.scores.StatusText = "error";
+    game.scores.StatusText = kStatusExportFailed;
 }
 
 }  // namespace
@@ -47,5 +48,5 @@ void ExportScoreText() {
     file.close();
     if (file.fail()) return ReportExportFailure();
     PlaySoundEffect(kSoundSuccess, kVoiceOverlap);
-    game.scores.StatusText = "all done";
+    game.scores.StatusText = kStatusAllDone;
 }

@@ -11,6 +11,7 @@
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "scores/score_tables.h"
+#include "scores/status_texts.h"
 #include "screens/page_arrows.h"
 #include "state/game_state.h"
 
@@ -27,7 +28,6 @@ constexpr int32_t kStatusDim = 96;
 constexpr int32_t kStatusStep = 16;
 constexpr int32_t kStatusInterval = 16;
 constexpr int32_t kStatusHoverHeight = 20;
-constexpr const char* kOnlineSubmit = "online submit";
 
 int32_t TitleY() { return game.gfx.logoY + game.gfx.menuItems[kHeaderItem].height + 28; }
 int32_t FirstRowY() { return TitleY() + 50; }
@@ -74,7 +74,7 @@ void DrawLastScore(int32_t y) {
 }
 
 void ClickStatus() {
-    if (game.scores.StatusText == kOnlineSubmit) {
+    if (game.scores.StatusText == kStatusOnlineSubmit) {
         game.screen.scores = 0;
         game.screen.onlineSubmit = 1;
     } else {
