@@ -124,6 +124,34 @@ find_pattern() {
         }'
 }
 
+# What the window shows, for the waits below: the mean brightness of an
+# area of the last look at it. With the background off, "menu" (at 8,500)
+# and the logo (at 37,16) are the only things drawn where they stand.
+look() { import -window "$window" "$work/look.png" 2>/dev/null; }
+brightness() { convert "$work/look.png" -crop "$1" +repage -format '%[fx:int(255*mean)]' info:; }
+label_shows() { [ "$(brightness 72x24+0+498)" -gt 8 ]; }
+logo_shows() { [ "$(brightness 300x60+100+40)" -gt 40 ]; }
+label_gone() { ! label_shows; }
+# "menu" has arrived once two looks a moment apart see it the same.
+label_rests() {
+    label_shows || return 1
+    local before
+    before=$(brightness 72x24+0+498)
+    sleep 0.3
+    look && [ "$(brightness 72x24+0+498)" = "$before" ]
+}
+on_name_entry() { logo_shows && label_shows; }
+on_title() { logo_shows && label_gone; }
+# Waits, up to 30 s, until the window shows what the named test says.
+wait_for() {
+    for _ in $(seq 120); do
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended early: $(cat "$work/game.log")"
+        look && "$1" && return 0
+        sleep 0.25
+    done
+    fail "waited in vain for $1"
+}
+
 # --- by keys alone -----------------------------------------------------------
 # The mouse rests outside the window the whole session.
 xdotool mousemove 0 0
@@ -139,7 +167,7 @@ keys space
 # The board shows once the chapter caption has gone and stays as it is
 # until the first arrow, which is still to come.
 stones=""
-for _ in $(seq 60); do
+for _ in $(seq 120); do
     sleep 0.25
     now=$(read_stones)
     [ "$now" = "$stones" ] && echo "${now%%$'\n'*}" | grep -q 1 && break
@@ -157,13 +185,15 @@ shot e2e_1_keys_square
 keys space
 sleep 0.5
 shot e2e_2_keys_solved
-# Counted up, the next chapter begun and its "menu" back in place: a score
-# that beats the table's last row leads to the name entry.
-sleep 2.5
+# Counted up, "menu" glides away and comes back with the next chapter. Once
+# it rests, Enter leaves the game; a score that beats the table's last row
+# leads to the name entry, and the name stored, back to the title.
+wait_for label_gone
+wait_for label_rests
 keys Return
-sleep 2
+wait_for on_name_entry
 keys K e y s Return
-settle
+wait_for on_title
 end_game
 info=$("$settings_info" --rows "$work/keys/Quorel.ini") || fail "the keys session saved no readable Quorel.ini"
 entry=$(echo "$info" | awk '$1 == "table" && $2 == 0 && $5 == "Keys" && $8 == 1')
