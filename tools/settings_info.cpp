@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "scores/container_file.h"
+#include "scores/settings_file.h"
 #include "scores/settings_payload.h"
 
 int main(int argc, char** argv) {
     const bool everyRow = argc > 1 && std::string(argv[1]) == "--rows";
     const int first = everyRow ? 2 : 1;
     const std::string path = argc > first ? argv[first] : "Quorel.ini";
-    const std::optional<std::vector<uint8_t>> payload = ReadContainer(path);
+    const std::optional<std::vector<uint8_t>> payload = ReadSettingsContainer(path);
     SettingsContent content;
     if (!payload || !ParseSettingsPayload(*payload, content)) {
         std::fprintf(stderr, "settings_info: %s is not a readable settings file\n", path.c_str());

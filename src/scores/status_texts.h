@@ -16,8 +16,11 @@ constexpr const char* kStatusAllDone = "all done";
 constexpr const char* kStatusExportFailed = "error";
 constexpr const char* kStatusDownloadFailed = "error online submit";
 constexpr const char* kStatusUploadFailed = "error server";
+// Shown for as long as an online exchange runs; a click on it does nothing.
+constexpr const char* kStatusExchanging = "exchanging scores";
 // The password must not cross the wire while a packet-capture program runs.
 constexpr const char* kStatusCaptureRunning = "error packet capture";
 
-inline constexpr std::array kStatusTexts{kStatusOnlineSubmit,   kStatusAllDone,      kStatusExportFailed,
-                                         kStatusDownloadFailed, kStatusUploadFailed, kStatusCaptureRunning};
+inline constexpr std::array kStatusTexts{kStatusOnlineSubmit, kStatusAllDone,        kStatusExportFailed,
+                                         kStatusDownloadFailed, kStatusUploadFailed, kStatusExchanging,
+                                         kStatusCaptureRunning};
