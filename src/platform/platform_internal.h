@@ -18,3 +18,13 @@ bool WindowPointToFrame(int32_t windowX, int32_t windowY, int32_t& frameX, int32
 // The window lost its picture or changed its size: the next pass draws and
 // presents its frame even when it repeats the last one (back_buffer.cpp).
 void RedrawWholeFrame();
+
+// Game controllers (controller_sdl.cpp). TranslateControllerEvent gives the
+// game's event kind for one SDL joystick or controller event, or 0 when the
+// game has nothing to hear from it; DueControllerRepeat gives a held
+// direction once more when its repeat is due, else 0.
+void InitControllers();
+void CloseControllers();
+bool IsControllerEvent(uint32_t type);
+int32_t TranslateControllerEvent(const SDL_Event& event);
+int32_t DueControllerRepeat();
