@@ -10,6 +10,10 @@ void CloseWindow();
 void ToggleFullscreen();
 void ReleaseTestWindow();
 
+// The next SDL event, waiting at most timeoutMs for one (event_wait_*.cpp:
+// the desktop blocks, the browser hands control back to the page meanwhile).
+bool NextSdlEvent(SDL_Event& event, int32_t timeoutMs);
+
 // The drawing surface (surface_sdl.cpp).
 void ShutdownGraphics();
 // A point of the window in frame (client) coordinates; false on the borders

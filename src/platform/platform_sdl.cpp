@@ -112,14 +112,6 @@ bool IsInvisibleVideoDriver(const char* name) {
     return name == nullptr || std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0;
 }
 
-// Without a wait the queue is read directly: polling would stop at the
-// marker SDL leaves at the end of each poll, one pass early.
-bool NextSdlEvent(SDL_Event& event, int32_t timeoutMs) {
-    if (timeoutMs > 0) return SDL_WaitEventTimeout(&event, timeoutMs) != 0;
-    SDL_PumpEvents();
-    return SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
-}
-
 // The driven clock moves on as a real wait would, and scheduled input whose
 // time has come joins the event queue.
 void DeliverScheduledInput() {
