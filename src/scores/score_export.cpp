@@ -1,6 +1,7 @@
 #include <fstream>
 
 #include "audio/sound_effects.h"
+#include "platform/files.h"
 #include "scores/score_tables.h"
 #include "scores/settings_file.h"
 #include "state/game_state.h"
@@ -46,6 +47,7 @@ void ExportScoreText() {
     WriteAllTables(file);
     file.close();
     if (file.fail()) return ReportExportFailure();
+    OfferFileToPlayer("Quorel.hex");
     PlaySoundEffect(kSoundSuccess, kVoiceOverlap);
     game.scores.StatusText = "all done";
 }
