@@ -78,7 +78,7 @@ describe('the page', () => {
     await context.close();
   });
 
-  test('shows the frame at the largest whole scale that fits', async () => {
+  test('shows the frame at the largest whole scale that fits; F11 asks for full screen', async () => {
     const { context, page } = await newGame();
     const cases = [
       { viewport: { width: 600, height: 600 }, size: [514, 528] },
@@ -91,6 +91,11 @@ describe('the page', () => {
       const box = await page.locator('#canvas').boundingBox();
       assert.deepEqual([box.width, box.height], size, `in ${viewport.width} x ${viewport.height}`);
     }
+    await page.keyboard.press('F11');
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    await page.keyboard.press('F11');
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    assertNoErrors(page);
     await context.close();
   });
 

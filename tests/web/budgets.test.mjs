@@ -1,0 +1,145 @@
+// The page's budgets, printed for the record: what a player downloads
+// (checked: it is a fixed number of bytes), and the start-up and the pace,
+// measured beside the desktop program on the same machine (printed only:
+// timings on a shared machine are no test).
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn, spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { gzipSync } from 'node:zlib';
+import { launchChromium, openGame, serveSite, site } from './game_page.mjs';
+
+const downloadBudget = 1000 * 1000;
+const runs = 5;
+
+let server;
+let browser;
+before(async () => {
+  server = await serveSite();
+  browser = await launchChromium();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+const kilobytes = bytes => `${(bytes / 1000).toFixed(0)} kB`;
+
+test('quorel.wasm and quorel.js come to at most 1 MB gzipped', () => {
+  const sizes = ['quorel.wasm', 'quorel.js'].map(name => gzipSync(readFileSync(join(site, name)), { level: 9 }).length);
+  const total = sizes[0] + sizes[1];
+  console.log(`download: quorel.wasm ${kilobytes(sizes[0])} + quorel.js ${kilobytes(sizes[1])} gzipped = ` +
+    `${kilobytes(total)} (budget ${kilobytes(downloadBudget)})`);
+  assert.ok(total <= downloadBudget);
+});
+
+// From the navigation to the first frame handed to the browser, in a fresh
+// context each time (no cached page, no saved scores).
+async function pageStartUp() {
+  const context = await browser.newContext({ viewport: { width: 600, height: 600 } });
+  const page = await openGame(context, server.url);
+  const startUp = await page.evaluate(() => performance.getEntriesByName('quorel-first-frame')[0].startTime);
+  await context.close();
+  return startUp;
+}
+
+// Passes of the main loop a second on the title, counted by the page.
+async function pagePace() {
+  const context = await browser.newContext({ viewport: { width: 600, height: 600 } });
+  const page = await openGame(context, server.url);
+  await page.waitForTimeout(1000);
+  const pace = await page.evaluate(async () => {
+    const first = Module.eventWaits;
+    const start = performance.now();
+    await new Promise(done => setTimeout(done, 3000));
+    return (Module.eventWaits - first) * 1000 / (performance.now() - start);
+  });
+  await context.close();
+  return pace;
+}
+
+// An X server of its own, for the desktop program beside the page. It must
+// not reset when its last client leaves: a program starting just then would
+// find no display.
+async function startXvfb() {
+  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1024x768x24', '-nolisten', 'tcp', '-noreset'],
+    { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+  // It writes the display's number, then a line break, once it takes clients.
+  const display = await new Promise((done, fail) => {
+    let written = '';
+    server.stdio[3].on('data', data => {
+      written += data;
+      if (written.includes('\n')) done(`:${written.trim()}`);
+    });
+    server.once('error', fail);
+    server.once('exit', () => fail(new Error('Xvfb could not start')));
+  });
+  return { display, stop: () => server.kill() };
+}
+
+const visibleWindow = display =>
+  spawnSync('xdotool', ['search', '--onlyvisible', '--name', '^Quorel$'], { env: { ...process.env, DISPLAY: display } })
+    .status === 0;
+
+// From the start of the program to its window on the screen, which it
+// shows right before its first frame.
+async function desktopStartUp(program, display) {
+  const folder = mkdtempSync(join(tmpdir(), 'quorel-start-'));
+  const start = performance.now();
+  const game = spawn(program, [], { cwd: folder, stdio: ['ignore', 'ignore', 'pipe'],
+    env: { ...process.env, DISPLAY: display, SDL_AUDIODRIVER: 'dummy' } });
+  let complaint = '';
+  game.stderr.on('data', data => { complaint += data; });
+  try {
+    while (!visibleWindow(display)) {
+      if (performance.now() - start > 30000 || game.exitCode !== null) {
+        throw new Error(`the desktop window never showed (exit ${game.exitCode}, ${game.signalCode}): ${complaint}`);
+      }
+      await new Promise(done => setTimeout(done, 5));
+    }
+    return performance.now() - start;
+  } finally {
+    // Gone for good before the next run looks for its window.
+    const ended = new Promise(done => game.exitCode !== null ? done() : game.once('exit', done));
+    game.kill();
+    await ended;
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+const describeRuns = times => `median of ${times.length}: ${times.map(ms => ms.toFixed(0)).join(', ')}`;
+
+// The page and the desktop program take turns, so a busy moment of the
+// machine weighs on both alike.
+test('start-up and pace, beside the desktop program', async t => {
+  console.log(`page pace on the title: ${(await pagePace()).toFixed(1)} passes a second (the desktop's wait: 15 ms)`);
+  const program = resolve(process.env.QUOREL_DESKTOP || '../../build-test/src/quorel');
+  const tools = ['Xvfb', 'xdotool'].every(tool => spawnSync('sh', ['-c', `command -v ${tool}`]).status === 0);
+  const xvfb = existsSync(program) && tools ? await startXvfb() : null;
+  try {
+    const pageTimes = [];
+    const desktopTimes = [];
+    for (let i = 0; i < runs; i++) {
+      pageTimes.push(await pageStartUp());
+      if (xvfb) desktopTimes.push(await desktopStartUp(program, xvfb.display));
+    }
+    console.log(`page start-up, navigation to the first frame: ${median(pageTimes).toFixed(0)} ms ` +
+      `(${describeRuns(pageTimes)})`);
+    if (!xvfb) {
+      t.skip(`no desktop program at ${program}, or no Xvfb and xdotool: no ratio`);
+      return;
+    }
+    console.log(`desktop start-up, program start to its visible window: ${median(desktopTimes).toFixed(0)} ms ` +
+      `(${describeRuns(desktopTimes)})`);
+    console.log(`page / desktop: ${(median(pageTimes) / median(desktopTimes)).toFixed(2)} (budget 1.5)`);
+  } finally {
+    xvfb?.stop();
+  }
+});
