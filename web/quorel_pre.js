@@ -31,9 +31,9 @@ function keepSdlFromPausing() {
 // asynchronous call whose end is awaited, and the page hears of the end
 // through Module.onExit, as of any program's.
 function runGame() {
-    ccall('main', 'number', ['number', 'number'], [0, 0], {async: true}).then(status => {
-        if (Module.onExit) Module.onExit(status);
-    });
+    ccall('main', 'number', ['number', 'number'], [0, 0], {async: true}).then(
+        status => Module.onExit && Module.onExit(status),
+        error => Module.onAbort && Module.onAbort(error));
 }
 
 Module.preRun = [].concat(Module.preRun || [], mountDataFolder, keepSdlFromPausing);

@@ -50,19 +50,28 @@ async function pageStartUp() {
   return startUp;
 }
 
-// Passes of the main loop a second on the title, counted by the page.
+// Passes of the main loop a second on the title, counted by the page: as
+// drawn, and with the page reported hidden, when the game draws nothing (as
+// on a minimised desktop window) and the pace is the loop's own.
 async function pagePace() {
   const context = await browser.newContext({ viewport: { width: 600, height: 600 } });
   const page = await openGame(context, server.url);
   await page.waitForTimeout(1000);
-  const pace = await page.evaluate(async () => {
+  const count = () => page.evaluate(async () => {
     const first = Module.eventWaits;
     const start = performance.now();
     await new Promise(done => setTimeout(done, 3000));
     return (Module.eventWaits - first) * 1000 / (performance.now() - start);
   });
+  const drawn = await count();
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { get: () => true });
+    Object.defineProperty(document, 'visibilityState', { get: () => 'hidden' });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  const hidden = await count();
   await context.close();
-  return pace;
+  return { drawn, hidden };
 }
 
 // An X server of its own, for the desktop program beside the page. It must
@@ -119,7 +128,9 @@ const describeRuns = times => `median of ${times.length}: ${times.map(ms => ms.t
 // The page and the desktop program take turns, so a busy moment of the
 // machine weighs on both alike.
 test('start-up and pace, beside the desktop program', async t => {
-  console.log(`page pace on the title: ${(await pagePace()).toFixed(1)} passes a second (the desktop's wait: 15 ms)`);
+  const pace = await pagePace();
+  console.log(`page pace on the title: ${pace.drawn.toFixed(1)} passes a second drawn, ${pace.hidden.toFixed(1)} ` +
+    'with nothing drawn (each pass waits 15 ms for an event, as on the desktop)');
   const program = resolve(process.env.QUOREL_DESKTOP || '../../build-test/src/quorel');
   const tools = ['Xvfb', 'xdotool'].every(tool => spawnSync('sh', ['-c', `command -v ${tool}`]).status === 0);
   const xvfb = existsSync(program) && tools ? await startXvfb() : null;
