@@ -36,6 +36,7 @@ function runGame() {
         error => Module.onAbort && Module.onAbort(error));
 }
 
-Module.preRun = [].concat(Module.preRun || [], mountDataFolder, keepSdlFromPausing);
+// Early, while quorel.wasm still downloads and compiles.
+Module.preInit = [].concat(Module.preInit || [], mountDataFolder, keepSdlFromPausing);
 Module.noInitialRun = true;
 Module.postRun = [].concat(Module.postRun || [], runGame);

@@ -24,13 +24,17 @@ const congratulation = [150, 160, 365, 182];  // the name entry's heading
 const nameEntryShows = shot => countPixels(shot, congratulation, p => brightness(p) > 200) > 600;
 const titleShows = shot => countPixels(shot, logo, p => brightness(p) > 180) > 2000 && !nameEntryShows(shot);
 const gameOverShows = shot => countPixels(shot, gameOver, p => brightness(p) > 200) > 100;
+// The settings' labels at their full brightness: the fade is over.
+const settingsShow = shot => countPixels(shot, [46, 150, 225, 385], p => brightness(p) > 200) > 2500;
 const backgroundShows = shot => countPixels(shot, backgroundOnly, p => brightness(p) > 20) > 1500;
 const backgroundGone = shot => countPixels(shot, backgroundOnly, p => brightness(p) > 8) === 0;
 // Stones under the cursor square are tinted blue, and the square is drawn
 // only while the game runs.
 const boardInPlay = shot => countPixels(shot, board, ([r, , b]) => b - r > 40) > 0;
+// Black without a trace of the screen under it: the darkening is over, and
+// a key now ends the pause.
 const pausedShows = shot =>
-  countPixels(shot, abovePausedText, p => brightness(p) > 12) === 0 &&
+  countPixels(shot, abovePausedText, p => brightness(p) > 0) === 0 &&
   countPixels(shot, pausedText, p => brightness(p) > 150) > 50;
 
 let server;
@@ -67,6 +71,24 @@ async function solveFirstChapter(page) {
   await waitForPlay(page);
   for (let row = 0; row < 5; row++) {
     for (let column = 0; column < 5; column++) await clickFrame(page, 201 + 16 * column + 24, 160 + 16 * row + 24);
+  }
+}
+
+async function openSettings(page) {
+  await clickFrame(page, ...titleItem.set);
+  await pointAt(page, 5, 5);
+  await waitForFrame(page, 'the settings', settingsShow);
+}
+
+// O acts on the score screen only, so it is typed until the screen is
+// there and the download comes.
+async function exportScores(page) {
+  await clickFrame(page, ...titleItem.score);
+  for (let tries = 0; ; tries++) {
+    const download = page.waitForEvent('download', { timeout: 1000 }).catch(() => null);
+    await page.keyboard.type('o');
+    if (await download) return download;
+    if (tries === 20) throw new Error('O brought no download');
   }
 }
 
@@ -115,8 +137,7 @@ describe('the page', () => {
   test('a changed setting and a top score survive a reload; O downloads the export', async () => {
     const { context, page } = await newGame();
     await waitForFrame(page, 'the title', titleShows);
-    await clickFrame(page, ...titleItem.set);
-    await page.waitForTimeout(1500);
+    await openSettings(page);
     await clickFrame(page, ...settingsArrow.nextGameMode);  // 90 Seconds
     await clickFrame(page, ...settingsArrow.nextBackground);  // off
     await waitForFrame(page, 'the background switched off', backgroundGone);
@@ -136,9 +157,7 @@ describe('the page', () => {
     await page.reload();
     await waitForFirstFrame(page);
     await waitForFrame(page, 'the title without its background', shot => titleShows(shot) && backgroundGone(shot));
-    await clickFrame(page, ...titleItem.score);
-    await page.waitForTimeout(1500);
-    const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.type('o')]);
+    const download = await exportScores(page);
     assert.equal(download.suggestedFilename(), 'Quorel.hex');
     const lines = (await readFile(await download.path(), 'latin1')).split('\r\n');
     assert.equal(lines.length, 613, '612 lines, each ended by CR LF');
@@ -154,9 +173,9 @@ describe('the page', () => {
   test('Esc saves and leaves with a way to play again', async () => {
     const { context, page } = await newGame();
     await waitForFrame(page, 'the title', titleShows);
-    await clickFrame(page, ...titleItem.set);
-    await page.waitForTimeout(1500);
+    await openSettings(page);
     await clickFrame(page, ...settingsArrow.nextBackground);
+    await waitForFrame(page, 'the background switched off', backgroundGone);
     await page.keyboard.press('Enter');
     await waitForFrame(page, 'the title', titleShows);
     await page.keyboard.press('Escape');
