@@ -74,6 +74,24 @@ async function solveFirstChapter(page) {
   }
 }
 
+// The loudest sample the game sends to the speakers within a second.
+function loudestSample(page) {
+  return page.evaluate(async () => {
+    const { audioContext, audio } = Module.SDL2;
+    const analyser = audioContext.createAnalyser();
+    audio.scriptProcessorNode.connect(analyser);
+    const samples = new Float32Array(analyser.fftSize);
+    let loudest = 0;
+    for (let look = 0; look < 20; look++) {
+      await new Promise(done => setTimeout(done, 50));
+      analyser.getFloatTimeDomainData(samples);
+      for (const sample of samples) loudest = Math.max(loudest, Math.abs(sample));
+    }
+    audio.scriptProcessorNode.disconnect(analyser);
+    return loudest;
+  });
+}
+
 async function openSettings(page) {
   await clickFrame(page, ...titleItem.set);
   await pointAt(page, 5, 5);
@@ -117,6 +135,21 @@ describe('the page', () => {
     await page.waitForFunction(() => document.fullscreenElement !== null);
     await page.keyboard.press('F11');
     await page.waitForFunction(() => document.fullscreenElement === null);
+    assertNoErrors(page);
+    await context.close();
+  });
+
+  test('music sounds, M silences it, and a hovered item still sounds', async () => {
+    const { context, page } = await newGame();
+    await waitForFrame(page, 'the title', titleShows);
+    await clickFrame(page, 5, 5);  // browsers let a page sound after a click or key
+    assert.ok(await loudestSample(page) > 0.01, 'the tune plays');
+    await page.keyboard.type('m');
+    await page.waitForTimeout(300);
+    assert.equal(await loudestSample(page), 0, 'the tune has stopped');
+    const hover = loudestSample(page);
+    await pointAt(page, ...titleItem.start);
+    assert.ok(await hover > 0.01, 'the hover sound plays');
     assertNoErrors(page);
     await context.close();
   });
