@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs a build into a temporary prefix and checks the installed tree as a
 # desktop sees it: the desktop entry and the metainfo validate, the icons are
-# PNGs of their sizes, and the installed command, started with HOME and
-# XDG_DATA_HOME in a temporary folder under a virtual display, opens its
-# window at the scale asked for and writes its Quorel.ini there on the way out.
+# PNGs of their sizes, the README is there as HTML, and the installed command,
+# started with HOME and XDG_DATA_HOME in a temporary folder under a virtual
+# display, opens its window at the scale asked for and writes its Quorel.ini
+# there on the way out.
 #
 #   bash scripts/check-install.sh BUILD_DIR
 set -euo pipefail
@@ -29,6 +30,9 @@ desktop-file-validate "$share/applications/$app_id.desktop" || fail "desktop ent
 appstreamcli validate --no-net "$share/metainfo/$app_id.metainfo.xml" || fail "metainfo does not validate"
 [[ -s "$share/man/man6/quorel.6" ]] || fail "no manual page"
 [[ -s "$share/icons/hicolor/scalable/apps/$app_id.svg" ]] || fail "no scalable icon"
+# Without a homepage built in, the H key opens this README.
+[[ -s "$share/doc/quorel/README.html" ]] || fail "no README as HTML"
+[[ -s "$share/doc/quorel/docs/title.png" ]] || fail "the README's screenshots are missing"
 
 # A PNG starts with its 8-byte signature, and its first chunk (IHDR) holds the
 # width and height as big-endian 32-bit numbers at bytes 16 and 20.

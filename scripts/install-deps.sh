@@ -5,9 +5,11 @@
 # web: what the browser build needs besides (scripts/web.sh); test: all.
 set -euo pipefail
 
+# python3-markdown: the README rendered as the HTML page the H key opens.
 run_packages=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libsdl2-mixer-dev libcurl4-openssl-dev
+  python3-markdown
 )
 # python3-pyftpdlib: the FTP server (and, through its python3, the HTTP
 # server) that the online exchange tests start on loopback ports.

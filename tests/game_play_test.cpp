@@ -211,6 +211,49 @@ TEST_F(Play, ClicksAreLostDuringTheCaptionAndInThePassTheClockRunsOut) {
     EXPECT_FALSE(game.board.chapterSolved) << "a click after game over";
 }
 
+// The grid lines end on the board's outline: the outline is the board's
+// last column and row of pixels, and nothing of the grid lies beyond it.
+TEST_F(Play, TheGridLinesEndOnTheBoardsOutline) {
+    game.optionRasterlines = 1;
+    StartGameDirectly(0);
+    LayOutStones({"."});
+    SetTestCursor(-1, -1);
+    Pass();
+    const BoardState& board = game.board;
+    const int32_t right = board.boardOriginX + BoardWidth() - 1;
+    const int32_t bottom = board.boardOriginY + BoardHeight() - 1;
+    const uint32_t grey = 0x333333;
+    for (int32_t i = 0; i <= board.gridMax + 1; ++i) {
+        const int32_t x = std::min(board.boardOriginX + i * board.cellWidth, right);
+        const int32_t y = std::min(board.boardOriginY + i * board.cellHeight, bottom);
+        EXPECT_EQ(FramePixel(right, y), grey) << "line " << i << " meets the right edge";
+        EXPECT_EQ(FramePixel(right + 1, y), 0u) << "line " << i << " ends there";
+        EXPECT_EQ(FramePixel(x, bottom), grey) << "line " << i << " meets the bottom edge";
+        EXPECT_EQ(FramePixel(x, bottom + 1), 0u) << "line " << i << " ends there";
+    }
+}
+
+// Backspace (and "(") ends a running game at its next clock second; after
+// game over it does nothing: no second game over, no stones lit again.
+TEST_F(Play, BackspaceEndsARunningGameAndNothingOnceItIsOver) {
+    StartGameDirectly(0);
+    LayOutStones(kTwoPlaces);
+    AimAtTheFirstPlace();
+    Type(8);
+    ASSERT_TRUE(PassUntil([] { return game.board.gameOver; }, 100, 100));
+    SetTestCursor(-1, -1);
+    const StoneCell& apart = game.board.board[static_cast<size_t>(CellIndex(6, 0))];
+    ASSERT_TRUE(PassUntil([&apart, this] { return apart.alpha == 160 && Voices(kSoundGameOver) == 0; }, 500, 20));
+    for (int32_t code : {8, int32_t{'('}}) {
+        Type(code);
+        Passes(20, 100);
+        EXPECT_EQ(game.timeLeft, -1) << code;
+        EXPECT_EQ(game.playScreen.clockText, "GAME OVER") << code;
+        EXPECT_EQ(apart.alpha, 160) << "the stones are not lit again, " << code;
+        EXPECT_EQ(Voices(kSoundGameOver), 0) << "no second game over sound, " << code;
+    }
+}
+
 // After game over exactly the stones of the listed places blink: they are
 // lit every pass while every other stone settles.
 TEST_F(Play, GameOverLightsExactlyTheStonesOfEveryPlaceOfThePattern) {

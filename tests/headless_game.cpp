@@ -39,7 +39,7 @@ void HeadlessGame::SetUp() {
     previousDirectory = fs::current_path();
     scratch = MakeScratch();
     fs::current_path(scratch);
-    DriveTestRun(1000, 1236684612, 12345);
+    DriveTestRun(startTick, 1236684612, 12345);
     std::string error;
     started = StartUp(true, error);
     ASSERT_TRUE(started) << error;

@@ -29,6 +29,8 @@ protected:
     // Saves the last frame under the test output folder, for a person to look at.
     void SaveFrame(const std::string& name);
 
+    // Where the driven clock stands when the game starts.
+    uint32_t startTick = 1000;
     bool started = false;
     bool shutDown = false;
     std::filesystem::path scratch;

@@ -1,4 +1,5 @@
-// The installed command's front door: its options and its data folder.
+// The installed command's front door: its options, its data folder and
+// where its H key leads.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "app/command_line.h"
 #include "app/data_folder.h"
+#include "app/homepage.h"
 #include "headless_game.h"
 
 namespace {
@@ -115,6 +117,30 @@ TEST(DataFolder, IsCreatedOnFirstUseAndEntered) {
     std::ofstream(scratch.path() / "file") << "x";
     EXPECT_FALSE(EnterDataFolder(scratch.path() / "file" / "quorel", error));
     EXPECT_NE(error.find("file/quorel"), std::string::npos) << error;
+}
+
+// The H key leads to the homepage a packager built in, else to the README
+// that lies where the game came with it.
+TEST(Homepage, IsTheBuiltInAddressOrTheReadmeThatCameWithTheGame) {
+    ScratchDirectory scratch;
+    const fs::path root = fs::weakly_canonical(scratch.path());
+    const fs::path installedBin = root / "my prefix" / "bin";
+    const fs::path installedReadme = installedBin / QUOREL_INSTALLED_README;
+    const fs::path buildFolder = root / "build" / "src";
+    const fs::path bare = root / "copied";
+    for (const fs::path& folder : {installedBin, installedReadme.parent_path(), buildFolder, bare}) {
+        fs::create_directories(folder);
+    }
+    std::ofstream(installedReadme) << "<html></html>";
+    std::ofstream(buildFolder / "README.html") << "<html></html>";
+
+    const std::string installedAddress =
+        "file://" + (root / "my%20prefix" / "share" / "doc" / "quorel" / "README.html").string();
+    EXPECT_EQ(HomepageAddress("https://club.example.net/quorel/", bare), "https://club.example.net/quorel/");
+    EXPECT_EQ(HomepageAddress("", installedBin), installedAddress) << "installed, in a folder with a space";
+    EXPECT_EQ(HomepageAddress("", buildFolder), "file://" + (buildFolder / "README.html").string());
+    EXPECT_EQ(HomepageAddress("", bare), "") << "a lone program has nothing to open";
+    EXPECT_EQ(HomepageAddress("", fs::path()), "") << "no program folder known";
 }
 
 }  // namespace

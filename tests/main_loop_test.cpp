@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "app/composition.h"
+#include "app/homepage.h"
 #include "app/shortcuts.h"
+#include "audio/sound_effects.h"
 #include "headless_game.h"
 #include "platform/platform.h"
+#include "platform/sound.h"
 #include "state/homepage.h"
 
 namespace {
@@ -107,9 +110,18 @@ TEST_F(MainLoop, SpaceAndForeignCharactersDoNothing) {
     EXPECT_FALSE(LoopHasEnded());
 }
 
-TEST_F(MainLoop, HomepageKeyOpensTheMakersPage) {
+// H opens what the build points at; a test program has no README beside it
+// unless the build names a homepage, and then the key sounds the error.
+TEST_F(MainLoop, HomepageKeyOpensTheHomepageOrSoundsTheError) {
+    const std::string expected = HomepageAddress(kHomepageAddress, ProgramFolder());
+    Passes(40);  // no sound plays while the title fades in
     Type('h');
-    EXPECT_EQ(LastOpenedWebAddress(), kHomepageAddress);
+    if (expected.empty()) {
+        EXPECT_GE(SoundVoicesSounding(kSoundError), 1);
+        EXPECT_EQ(LastOpenedWebAddress(), "");
+    } else {
+        EXPECT_EQ(LastOpenedWebAddress(), expected);
+    }
 }
 
 TEST_F(MainLoop, EscAndSemicolonEndTheLoopAfterTheirPass) {

@@ -27,6 +27,7 @@
 #include "scores/file_bytes.h"
 #include "scores/safe_save.h"
 #include "scores/settings_file.h"
+#include "scores/status_texts.h"
 #include "scores/settings_payload.h"
 #include "sound_wait.h"
 
@@ -328,8 +329,7 @@ TEST_F(OnlineExchange, RefusedWhileAPacketCaptureProgramRuns) {
     ASSERT_TRUE(WriteFileBytes((processes / "4242" / "comm").string(), TextBytes("tshark\n")));
     SetTestProcessRoot(processes.string());
     RunExchange();
-    EXPECT_EQ(game.scores.StatusText, "refused: packet capture running");
-    EXPECT_LE(game.scores.StatusText.size(), 32u) << "fits the status line";
+    EXPECT_EQ(game.scores.StatusText, kStatusCaptureRunning);
     ExpectSound(kSoundError);
     ExpectTablesUnchanged();
     ExpectIniUnchanged();

@@ -123,24 +123,41 @@ TEST_F(ScreenFlow, ASecondLabelClickWhileItGlidesOutRestartsGlideAndFade) {
     EXPECT_GE(game.flow.labelGlide.x, x) << "the glide started again from its resting place";
 }
 
-// A game's shown score that beats row 100 of the current table leads to
-// the name entry; one that does not is kept and compared again on every
-// later return, against the table current then.
-TEST_F(ScreenFlow, OnlyAScoreBeatingRowHundredLeadsToTheNameEntry) {
+// A game's shown score that beats row 100 of its mode's table leads to the
+// name entry. One that does not is judged once and forgotten: played in 60
+// Seconds, it never lands in the table of a mode chosen afterwards, however
+// weak that table is.
+TEST_F(ScreenFlow, AScoreIsOnlyEverOfferedToTheTableOfItsOwnMode) {
     ChooseTitleItem(1);
     WaitForClock();
     game.board.score = 40;  // row 100 of the default table holds 40: not beaten
     game.board.scoreTarget = 40;
     LeaveByTheLabel();
     EXPECT_EQ(game.screen.title, 1);
-    EXPECT_EQ(game.board.score, 40) << "a score that did not qualify is kept";
+    EXPECT_EQ(game.board.score, 0) << "a score that did not qualify is forgotten once judged";
 
-    game.scores.ScoreTables[0][100].entryScore = 39;
+    game.scores.ScoreTables[1][100].entryScore = 39;
+    const ScoreTable before = game.scores.ScoreTables[1];
     ChooseTitleItem(2);
+    game.gameMode = 1;
     LeaveByTheLabel();
-    EXPECT_EQ(game.screen.nameEntry, 1) << "a later return compares the kept score again";
+    EXPECT_EQ(game.screen.title, 1) << "no CONGRATULATION for a mode that was never played";
+    EXPECT_EQ(game.screen.nameEntry, 0);
+    for (int32_t row = 0; row <= kRankedRows; ++row) {
+        EXPECT_EQ(game.scores.ScoreTables[1][static_cast<size_t>(row)].entryScore,
+                  before[static_cast<size_t>(row)].entryScore)
+            << "row " << row;
+    }
+
+    game.gameMode = 0;
+    ChooseTitleItem(1);
+    WaitForClock();
+    game.board.score = 41;
+    game.board.scoreTarget = 41;
+    LeaveByTheLabel();
+    EXPECT_EQ(game.screen.nameEntry, 1) << "a score that beats row 100 of its own table qualifies";
     const ScoreEntry& running = game.scores.ScoreTables[0][0];
-    EXPECT_EQ(running.entryScore, 40);
+    EXPECT_EQ(running.entryScore, 41);
     EXPECT_EQ(running.entryDate, 1236684612);
     EXPECT_EQ(running.entryChapter, 0);
     EXPECT_EQ(game.board.score, 0);

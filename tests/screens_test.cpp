@@ -10,8 +10,10 @@
 #include "audio/sound_effects.h"
 #include "flow/screen_flow.h"
 #include "game_driver.h"
+#include "gfx/fonts.h"
 #include "platform/platform.h"
 #include "platform/test_control.h"
+#include "scores/status_texts.h"
 
 namespace {
 
@@ -133,6 +135,33 @@ TEST_F(Screens, TheStatusLineStartsTheExchangeOnlyWhileItOffersIt) {
     Pass();
     EXPECT_EQ(game.screen.scores, 1) << "the exchange hands the screen back to the table";
     EXPECT_EQ(game.screen.onlineSubmit, 0);
+}
+
+// Every status text fits between the "menu" label and the page arrows, so
+// with any of them shown both arrows and the label take their clicks and
+// the status line takes none of them.
+TEST_F(Screens, EveryStatusTextLeavesTheLabelAndTheArrowsTheirClicks) {
+    ChooseTitleItem(3);
+    for (const char* text : kStatusTexts) {
+        const int32_t width = BigTextWidth(text);
+        const int32_t left = (game.surfaceWidth - width) / 2;
+        EXPECT_LE(static_cast<int32_t>(std::string(text).size()), kLongestStatusText) << text;
+        EXPECT_GT(left, 8 + MenuLabelWidth()) << text << ": clear of the label";
+        EXPECT_LT(left + width, game.surfaceWidth - 52) << text << ": clear of the arrows";
+
+        game.scores.StatusText = text;
+        game.ScorePage = 0;
+        const int32_t errors = Voices(kSoundError);
+        ClickAt(466, 510);
+        EXPECT_EQ(game.ScorePage, 90) << text << ": the left arrow";
+        ClickAt(490, 510);
+        EXPECT_EQ(game.ScorePage, 0) << text << ": the right arrow";
+        EXPECT_EQ(Voices(kSoundError), errors) << text << ": the status line took no click";
+    }
+    game.scores.StatusText = kStatusCaptureRunning;
+    ClickAt(20, 510);
+    SetTestCursor(-1, -1);
+    ASSERT_TRUE(PassUntil([] { return game.screen.title == 1; })) << "the label takes its click";
 }
 
 TEST_F(Screens, AHoveredRowLightsUpAndSinksBackToRest) {

@@ -1,7 +1,9 @@
 #include "app/shortcuts.h"
 
+#include "app/homepage.h"
 #include "app/pause.h"
 #include "audio/music.h"
+#include "audio/sound_effects.h"
 #include "flow/screen_flow.h"
 #include "gfx/animated.h"
 #include "platform/graphics.h"
@@ -25,6 +27,23 @@ void ClickMenuLabel() {
     EndTexturedPass();
 }
 
+// The clock at 0 ends the game at its next second. A game that is over
+// stays over: its clock at 0 again would end it a second time.
+void EndRunningGame() {
+    if (!game.board.gameOver) game.timeLeft = 0;
+}
+
+// Without a homepage or a README to show, the key says so with the error
+// sound rather than doing nothing.
+void OpenHomepage() {
+    const std::string address = HomepageAddress(kHomepageAddress, ProgramFolder());
+    if (address.empty()) {
+        PlaySoundEffect(kSoundError, kVoiceOverlap);
+        return;
+    }
+    OpenWebAddress(address.c_str());
+}
+
 void NextGameMode() {
     if (game.screen.scores == 0 && game.screen.settings == 0) return;
     game.gameMode = game.gameMode >= kGameModeCount - 1 ? 0 : game.gameMode + 1;
@@ -39,12 +58,12 @@ void ToggleMusic() {
 
 void RunShortcut(int32_t code) {
     switch (code & kShortcutMask) {
-        case 8: game.timeLeft = 0; break;
+        case 8: EndRunningGame(); break;
         case 13: ClickMenuLabel(); break;
         case 27: game.pendingEvent = kEventClose; break;
         case 'B': Toggle(game.optionBackground); break;
         case 'G': NextGameMode(); break;
-        case 'H': OpenWebAddress(kHomepageAddress); break;
+        case 'H': OpenHomepage(); break;
         case 'I': Toggle(game.optionChapterinfo); break;
         case 'M': ToggleMusic(); break;
         case 'O': ExportScoreText(); break;

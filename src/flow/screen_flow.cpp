@@ -19,6 +19,15 @@ constexpr int32_t kLabelBottomMargin = 28;
 constexpr int32_t kLabelDim = 96;
 constexpr int32_t kLabelStep = 16;
 
+// The first return to the title after a game judges its score, against the
+// table of the mode it was played in (no mode can be chosen during play). A
+// score that did not qualify is forgotten then: kept, a later return from
+// the settings with another mode chosen would offer it to that mode's table.
+void ForgetJudgedScore() {
+    game.board.score = 0;
+    game.board.scoreTarget = 0;
+}
+
 void ReturnToTitle() {
     ScreenState& screen = game.screen;
     game.flow.menuChoice = 0;
@@ -29,7 +38,11 @@ void ReturnToTitle() {
     screen.nameEntry = 0;
     screen.title = 1;
     const ScoreEntry& lastRanked = CurrentScoreTable()[kRankedRows];
-    if (game.board.score > lastRanked.entryScore) BeginNameEntry();
+    if (game.board.score > lastRanked.entryScore) {
+        BeginNameEntry();
+    } else {
+        ForgetJudgedScore();
+    }
     StartFade(false);
 }
 

@@ -43,6 +43,7 @@ void StartClock() {
     game.playScreen.lastSecondTick = Now();
 }
 
+// A line of the board's width covers as many pixels, ending on the outline.
 void DrawGrid() {
     const BoardState& board = game.board;
     const int32_t width = BoardWidth();
@@ -51,8 +52,8 @@ void DrawGrid() {
     for (int32_t i = 0; i <= board.gridMax; ++i) {
         const int32_t y = board.boardOriginY + i * board.cellHeight;
         const int32_t x = board.boardOriginX + i * board.cellWidth;
-        DrawLine(board.boardOriginX, y, board.boardOriginX + width, y, kGridColour);
-        DrawLine(x, board.boardOriginY, x, board.boardOriginY + height, kGridColour);
+        DrawLine(board.boardOriginX, y, board.boardOriginX + width - 1, y, kGridColour);
+        DrawLine(x, board.boardOriginY, x, board.boardOriginY + height - 1, kGridColour);
     }
 }
 

@@ -1,11 +1,18 @@
 #include "gfx/animated.h"
 
 #include <cmath>
+#include <limits>
 
 #include "platform/platform.h"
 #include "state/game_state.h"
 
 namespace {
+
+// Stored ticks lie in the past but for the pause's half second ahead; a time
+// since a tick further below zero means a tick from more than 2^31 ms ago.
+constexpr int32_t kLongestLead = 1000;
+
+int32_t StoredTick(uint32_t tick) { return tick == 0 ? 1 : static_cast<int32_t>(tick); }
 
 bool IntervalPassed(int32_t lastStep, int32_t interval) { return ElapsedSince(lastStep) > interval; }
 
@@ -32,11 +39,15 @@ void StopOrBounce(PulseValue& pulse) {
 
 }  // namespace
 
-int32_t Now() { return static_cast<int32_t>(TickCount()); }
+int32_t Now() { return StoredTick(TickCount()); }
 
-// The difference is taken in wrapping 32-bit arithmetic, as the tick counter
-// itself wraps.
-int32_t ElapsedSince(int32_t tick) { return static_cast<int32_t>(TickCount() - static_cast<uint32_t>(tick)); }
+int32_t TickAfter(int32_t milliseconds) { return StoredTick(TickCount() + static_cast<uint32_t>(milliseconds)); }
+
+int32_t ElapsedSince(int32_t tick) {
+    if (tick == 0) return std::numeric_limits<int32_t>::max();
+    const auto elapsed = static_cast<int32_t>(TickCount() - static_cast<uint32_t>(tick));
+    return elapsed < -kLongestLead ? std::numeric_limits<int32_t>::max() : elapsed;
+}
 
 int32_t StepPulse(PulseValue& pulse) {
     if (pulse.running == 0) return pulse.value;

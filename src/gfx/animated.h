@@ -6,9 +6,16 @@
 
 #include "state/animated_values.h"
 
-// The millisecond tick counter as every stored tick holds it, and the time
-// since such a tick; both wrap as the counter does.
+// The millisecond tick counter as every stored tick holds it. A stored tick
+// of 0 means "never": presets and the zero-filled start leave it there, and
+// whatever waits on such a tick steps at once, whatever the counter reads. So
+// Now never reads 0 (it reads 1 for that one millisecond in 49.7 days).
 int32_t Now();
+// The stored tick `milliseconds` from now, wrapping as the counter does.
+int32_t TickAfter(int32_t milliseconds);
+// The time since a stored tick, in wrapping 32-bit arithmetic; as long as can
+// be for a tick that was never stored (0), or for one so old that the
+// counter has since wrapped past it.
 int32_t ElapsedSince(int32_t tick);
 
 // Advances at most one step, and only once more than `interval` ms have

@@ -13,6 +13,7 @@
 #include "scores/score_tables.h"
 #include "scores/server_settings.h"
 #include "scores/settings_file.h"
+#include "scores/status_texts.h"
 #include "state/game_state.h"
 
 namespace {
@@ -22,8 +23,6 @@ constexpr const char* kScoreFileName = "Quorel.hex";
 // An honest score file is about 14 KB; anything larger than this is broken
 // off and counts as a failed download.
 constexpr size_t kLargestDownload = (1u << 20) + kContainerHeaderSize;
-// Fits the status line: at most 32 characters of BigFont on the surface.
-constexpr const char* kCaptureRefusal = "refused: packet capture running";
 
 void ReportFailure(const char* status) {
     PlaySoundEffect(kSoundError, kVoiceOverlap);
@@ -76,15 +75,15 @@ bool SaveAndUpload(const ServerSettings& server) { return WriteSettingsFile() &&
 void ExchangeScoresOnline() {
     game.screen.onlineSubmit = 0;
     game.screen.scores = 1;
-    if (PacketCaptureRunning()) return ReportFailure(kCaptureRefusal);
+    if (PacketCaptureRunning()) return ReportFailure(kStatusCaptureRunning);
     std::error_code ignored;
     std::filesystem::current_path(game.startDirectory, ignored);
     const ServerSettings server = ReadServerSettings(game.startDirectory + "Quorel.server");
-    if (!DownloadServerFile(server)) return ReportFailure("error online submit");
+    if (!DownloadServerFile(server)) return ReportFailure(kStatusDownloadFailed);
     if (!MergeDownloadedFile()) return;
     const bool uploaded = SaveAndUpload(server);
     for (int32_t mode = 0; mode < kScoreTableCount; ++mode) RankScoreTable(mode);
-    if (!uploaded) return ReportFailure("error server");
+    if (!uploaded) return ReportFailure(kStatusUploadFailed);
     PlaySoundEffect(kSoundSuccess, kVoiceOverlap);
-    game.scores.StatusText = "all done";
+    game.scores.StatusText = kStatusAllDone;
 }

@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "scores/score_tables.h"
 #include "scores/settings_file.h"
+#include "scores/status_texts.h"
 #include "state/game_state.h"
 
 namespace {
@@ -29,7 +30,7 @@ void WriteAllTables(std::ofstream& file) {
 
 void ReportExportFailure() {
     PlaySoundEffect(kSoundError, kVoiceOverlap);
-    game.scores.StatusText = "error";
+    game.scores.StatusText = kStatusExportFailed;
 }
 
 }  // namespace
@@ -49,5 +50,5 @@ void ExportScoreText() {
     if (file.fail()) return ReportExportFailure();
     OfferFileToPlayer("Quorel.hex");
     PlaySoundEffect(kSoundSuccess, kVoiceOverlap);
-    game.scores.StatusText = "all done";
+    game.scores.StatusText = kStatusAllDone;
 }

@@ -5,6 +5,7 @@
 
 #include "gfx/animated.h"
 #include "platform/platform.h"
+#include "scores/status_texts.h"
 #include "state/game_state.h"
 
 namespace {
@@ -55,7 +56,7 @@ void RefreshRow(ScoreTable& table, int32_t row) {
     ScoreEntry& entry = table[row];
     entry.displayLine = ScoreDisplayLine(row, entry);
     entry.displayAlpha = kFreshAlpha;
-    entry.displayTick = TickCount();
+    entry.displayTick = static_cast<uint32_t>(Now());
     if (entry.entryDate == table[0].entryDate) game.ScorePage = kRowsPerPage * ((row - 1) / kRowsPerPage);
 }
 
@@ -106,5 +107,5 @@ void RankScoreTable(int32_t gameMode) {
     ScoreTable& table = game.scores.ScoreTables[gameMode];
     ExchangeSortRows(std::span<ScoreEntry>(table).subspan(1, kRankedRows));
     for (int32_t row = 1; row <= kRankedRows; ++row) RefreshRow(table, row);
-    game.scores.StatusText = "online submit";
+    game.scores.StatusText = kStatusOnlineSubmit;
 }

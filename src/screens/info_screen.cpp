@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "flow/screen_flow.h"
 #include "gfx/animated.h"
@@ -35,6 +37,15 @@ std::string CompiledText() {
     return text;
 }
 
+// The homepage's host, or where H leads when the game has none.
+std::string HomepageLine() {
+    std::string_view address = kHomepageAddress;
+    if (address.empty()) return "README (press H)";
+    const size_t scheme = address.find("://");
+    if (scheme != std::string_view::npos) address.remove_prefix(scheme + 3);
+    return std::string(address.substr(0, address.find('/')));
+}
+
 const std::array<PageLine, 8>& FirstPage() {
     static const std::array<PageLine, 8> lines{{
         {0, false, kVersionText},
@@ -43,7 +54,7 @@ const std::array<PageLine, 8>& FirstPage() {
         {100, true, "the Quorel team"},
         {128, false, "lettering: DejaVu fonts by Bitstream"},
         {180, false, "homepage"},
-        {202, true, kHomepageHost},
+        {202, true, HomepageLine()},
         {268, true, " Have Fun!"},
     }};
     return lines;

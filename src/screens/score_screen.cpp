@@ -10,6 +10,7 @@
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "scores/score_tables.h"
+#include "scores/status_texts.h"
 #include "screens/page_arrows.h"
 #include "state/game_state.h"
 
@@ -26,7 +27,6 @@ constexpr int32_t kStatusDim = 96;
 constexpr int32_t kStatusStep = 16;
 constexpr int32_t kStatusInterval = 16;
 constexpr int32_t kStatusHoverHeight = 20;
-constexpr const char* kOnlineSubmit = "online submit";
 
 int32_t TitleY() { return game.gfx.logoY + game.gfx.menuItems[kHeaderItem].height + 28; }
 
@@ -71,7 +71,7 @@ void DrawLastScore(int32_t y) {
 }
 
 void ClickStatus() {
-    if (game.scores.StatusText == kOnlineSubmit) {
+    if (game.scores.StatusText == kStatusOnlineSubmit) {
         game.screen.scores = 0;
         game.screen.onlineSubmit = 1;
     } else {

@@ -1,0 +1,23 @@
+// Every text the score screen's status line shows. The line is centred in
+// BigFont between the "menu" label and the page arrows, and its hit box is
+// as wide as its text, so a text of more than kLongestStatusText characters
+// would cover them and take their clicks.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+constexpr int32_t kLongestStatusText = 22;
+
+// Set by every ranking of a table; only while the line reads this does a
+// click on it start the online exchange.
+constexpr const char* kStatusOnlineSubmit = "online submit";
+constexpr const char* kStatusAllDone = "all done";
+constexpr const char* kStatusExportFailed = "error";
+constexpr const char* kStatusDownloadFailed = "error online submit";
+constexpr const char* kStatusUploadFailed = "error server";
+// The password must not cross the wire while a packet-capture program runs.
+constexpr const char* kStatusCaptureRunning = "error packet capture";
+
+inline constexpr std::array kStatusTexts{kStatusOnlineSubmit,   kStatusAllDone,      kStatusExportFailed,
+                                         kStatusDownloadFailed, kStatusUploadFailed, kStatusCaptureRunning};
