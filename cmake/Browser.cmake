@@ -14,7 +14,9 @@ set(QUOREL_SYSTEM_LIBRARIES "")
 set(QUOREL_PAGE_FOLDER ${PROJECT_SOURCE_DIR}/web)
 
 # Links the program into quorel.js and quorel.wasm and lays out the static
-# site in <build>/site: the page, the script and the WebAssembly.
+# site in <build>/site: the page, the script and the WebAssembly, and the
+# README as HTML with its screenshots, which H opens when the build names no
+# homepage of its own (scripts/web.sh gives QUOREL_HOMEPAGE=README.html).
 function(quorel_browser_page target)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
   set(runtime_functions ${CMAKE_BINARY_DIR}/sdl_runtime_functions.txt)
@@ -42,6 +44,9 @@ function(quorel_browser_page target)
     COMMAND ${CMAKE_COMMAND} -E copy ${QUOREL_PAGE_FOLDER}/index.html ${site}/index.html
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${site}/quorel.js
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE_DIR:${target}>/quorel.wasm ${site}/quorel.wasm
+    COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tools/render_readme.py ${PROJECT_SOURCE_DIR}/README.md
+            ${site}/README.html
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/docs ${site}/docs
     DEPENDS ${target}
     COMMENT "Laying out the page in ${site}"
     VERBATIM)

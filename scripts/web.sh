@@ -4,7 +4,8 @@
 #   bash scripts/web.sh serve    # ... and serves it on http://127.0.0.1:8000/
 #   bash scripts/web.sh test     # ... and tests the page in headless Chromium
 # Run as root on Debian 12 from the repository's top folder. The site is
-# index.html, quorel.js and quorel.wasm: any web server can host the folder.
+# index.html, quorel.js and quorel.wasm (and README.html with its pictures,
+# for the H key): any web server can host the folder.
 #
 # Debian's emscripten cannot fetch its SDL ports here, so SDL2 and SDL2_mixer
 # are built from Debian's own source packages, once, into a cache folder
@@ -55,8 +56,11 @@ if [ ! -e "$prefix/complete" ]; then
   build_libraries
 fi
 
+# H opens the homepage given in QUOREL_HOMEPAGE, as for the desktop build,
+# or else the README that lies beside the page.
 echo "== the browser build"
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUOREL_WERROR=ON \
+  -DQUOREL_HOMEPAGE="${QUOREL_HOMEPAGE:-README.html}" \
   -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DSDL2_mixer_DIR="$prefix/lib/cmake/SDL2_mixer" >/dev/null
 cmake --build build-web -j"$(nproc)"
 

@@ -222,12 +222,14 @@ describe('the page', () => {
     await context.close();
   });
 
+  // Built without a homepage of its own, the page's is the README beside it.
   test('H opens the homepage in a new tab', async () => {
     const { context, page } = await newGame();
     const [tab] = await Promise.all([context.waitForEvent('page'), page.keyboard.type('h')]);
-    const request = await tab.waitForRequest(() => true);
-    assert.match(request.url(), /^https:\/\/[^/]+\/$/);
-    assert.notEqual(new URL(request.url()).origin, new URL(server.url).origin);
+    await tab.waitForLoadState();
+    assert.equal(tab.url(), new URL('README.html', server.url).href);
+    assert.equal(await tab.locator('h1').innerText(), 'Quorel');
+    assertNoErrors(page);
     await context.close();
   });
 });
