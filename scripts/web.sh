@@ -20,8 +20,11 @@ mixer_version=2.6.2+dfsg-2
 recipe=1
 
 bash scripts/install-deps.sh "$([ "${1:-}" = test ] && echo test || echo web)"
-# emcc runs its JavaScript tools with Debian's acorn, found through NODE_PATH.
+# emcc runs its JavaScript tools with Debian's acorn, found through NODE_PATH,
+# and itself on Debian's Python (quicker to start than any other python3 on
+# the PATH, which counts over the hundreds of compiler runs of SDL's checks).
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+export EMSDK_PYTHON=/usr/bin/python3
 
 emscripten_version=$(dpkg-query -W -f='${Version}' emscripten)
 cache=${QUOREL_WEB_CACHE:-$PWD/.cache}
