@@ -28,6 +28,10 @@ struct UploadOptions {
     bool passive = false;  // active mode (the server connects back) unless set
 };
 
+// False where no transfer can ever be made: a page in a browser speaks no
+// FTP, and may not reach another host over plain HTTP either.
+bool TransfersPossible();
+
 // Downloads an http:// URL (redirects only to http://) into the file at path.
 // Only a complete body with a success status replaces the file; anything
 // else leaves the file as it was and returns false.

@@ -116,6 +116,8 @@ bool PutFile(std::FILE* file, curl_off_t size, const std::string& url, const Upl
 
 }  // namespace
 
+bool TransfersPossible() { return true; }
+
 // The body goes to a file beside the target first, so a failed or cut-off
 // download never leaves half a file behind nor destroys the one there.
 bool DownloadUrlToFile(const std::string& url, const std::string& path, const DownloadOptions& options) {

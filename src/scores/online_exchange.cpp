@@ -75,6 +75,7 @@ bool SaveAndUpload(const ServerSettings& server) { return WriteSettingsFile() &&
 void ExchangeScoresOnline() {
     game.screen.onlineSubmit = 0;
     game.screen.scores = 1;
+    if (!TransfersPossible()) return ReportFailure(kStatusNoTransfers);
     if (PacketCaptureRunning()) return ReportFailure(kStatusCaptureRunning);
     std::error_code ignored;
     std::filesystem::current_path(game.startDirectory, ignored);

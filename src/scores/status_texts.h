@@ -18,6 +18,9 @@ constexpr const char* kStatusDownloadFailed = "error online submit";
 constexpr const char* kStatusUploadFailed = "error server";
 // The password must not cross the wire while a packet-capture program runs.
 constexpr const char* kStatusCaptureRunning = "error packet capture";
+// The exchange needs FTP, which a page in a browser cannot speak.
+constexpr const char* kStatusNoTransfers = "not in a web browser";
 
-inline constexpr std::array kStatusTexts{kStatusOnlineSubmit,   kStatusAllDone,      kStatusExportFailed,
-                                         kStatusDownloadFailed, kStatusUploadFailed, kStatusCaptureRunning};
+inline constexpr std::array kStatusTexts{kStatusOnlineSubmit,   kStatusAllDone,        kStatusExportFailed,
+                                         kStatusDownloadFailed, kStatusUploadFailed,   kStatusCaptureRunning,
+                                         kStatusNoTransfers};

@@ -24,6 +24,20 @@ const congratulation = [150, 160, 365, 182];  // the name entry's heading
 const nameEntryShows = shot => countPixels(shot, congratulation, p => brightness(p) > 200) > 600;
 const titleShows = shot => countPixels(shot, logo, p => brightness(p) > 180) > 2000 && !nameEntryShows(shot);
 const gameOverShows = shot => countPixels(shot, gameOver, p => brightness(p) > 200) > 100;
+// How wide the status line's text is, in pixels, over a black background.
+function statusLineWidth(shot) {
+  const lit = [];
+  for (let x = 80; x < 450; x++) {
+    for (let y = 500; y < 526; y++) {
+      if (brightness(shot.at(x, y)) > 30) {
+        lit.push(x);
+        break;
+      }
+    }
+  }
+  return lit.length === 0 ? 0 : lit[lit.length - 1] - lit[0] + 1;
+}
+
 // The settings' labels at their full brightness: the fade is over.
 const settingsShow = shot => countPixels(shot, [46, 150, 225, 385], p => brightness(p) > 200) > 2500;
 const backgroundShows = shot => countPixels(shot, backgroundOnly, p => brightness(p) > 20) > 1500;
@@ -218,6 +232,22 @@ describe('the page', () => {
     await notice.getByRole('button', { name: 'Play again' }).click();
     await waitForFirstFrame(page);
     await waitForFrame(page, 'the title without its background', shot => titleShows(shot) && backgroundGone(shot));
+    assertNoErrors(page);
+    await context.close();
+  });
+
+  test('"online submit" answers that a page cannot exchange scores', async () => {
+    const { context, page } = await newGame();
+    await waitForFrame(page, 'the title', titleShows);
+    await page.keyboard.type('bm');  // no background behind the text, no tune over the sounds
+    await clickFrame(page, ...titleItem.score);
+    // "online submit": 13 characters of 16 pixels.
+    await waitForFrame(page, 'the status line', shot => Math.abs(statusLineWidth(shot) - 13 * 16) < 8);
+    const sound = loudestSample(page);
+    await clickFrame(page, 257, 513);
+    assert.ok(await sound > 0.01, 'the error sound plays');
+    // "not in a web browser": 20 characters.
+    await waitForFrame(page, 'the answer', shot => Math.abs(statusLineWidth(shot) - 20 * 16) < 8);
     assertNoErrors(page);
     await context.close();
   });
