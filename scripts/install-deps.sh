@@ -13,11 +13,14 @@ run_packages=(
 )
 # python3-pyftpdlib: the FTP server (and, through its python3, the HTTP
 # server) that the online exchange tests start on loopback ports.
+# vsftpd, lighttpd: the servers a club runs (docs/score-server.md), which
+# the exchange tests start too, as ordinary processes on loopback ports.
 test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   xvfb xauth xdotool imagemagick desktop-file-utils appstream
   python3-pyftpdlib
+  vsftpd lighttpd
 )
 
 # The browser build: Debian's emscripten (node-acorn is the parser it runs
@@ -45,11 +48,30 @@ for package in "${wanted[@]}"; do
   [ "$status" = "install ok installed" ] || missing+=("$package")
 done
 
+# The tests start vsftpd and lighttpd themselves, on loopback ports; the
+# install must not leave an FTP server and a web server running on this
+# machine, now or after the next boot.
+quiet_install() {
+  local blocker=/usr/sbin/policy-rc.d made_blocker=false
+  if [ ! -e "$blocker" ]; then
+    printf '#!/bin/sh\nexit 101\n' > "$blocker"
+    chmod +x "$blocker"
+    made_blocker=true
+  fi
+  apt-get install -y -qq --no-install-recommends "$@" || { $made_blocker && rm -f "$blocker"; return 1; }
+  $made_blocker && rm -f "$blocker"
+  for service in vsftpd lighttpd; do
+    if [[ " $* " == *" $service "* ]] && command -v systemctl > /dev/null; then
+      systemctl disable --now "$service" > /dev/null 2>&1 || true
+    fi
+  done
+}
+
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  quiet_install "${missing[@]}"
 fi
 
 # The browser build compiles SDL2 and SDL2_mixer from Debian's source

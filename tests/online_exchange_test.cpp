@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -14,10 +16,12 @@
 #include <random>
 #include <span>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "audio/sound_effects.h"
+#include "forged_container.h"
 #include "headless_game.h"
 #include "platform/sound.h"
 #include "platform/test_control.h"
@@ -25,10 +29,12 @@
 #include "score_servers.h"
 #include "scores/container_file.h"
 #include "scores/file_bytes.h"
+#include "scores/online_exchange.h"
 #include "scores/safe_save.h"
+#include "scores/score_tables.h"
 #include "scores/settings_file.h"
-#include "scores/status_texts.h"
 #include "scores/settings_payload.h"
+#include "scores/status_texts.h"
 #include "sound_wait.h"
 
 namespace {
@@ -50,12 +56,18 @@ constexpr const char* kPassword = "pass #1 word";  // a '#' inside a value is no
 const std::string kSettingsWithoutHost =
     "http_port = {http}\n"
     "ftp_port = {ftp}\n"
-    "user = player\n"
+    "user = {user}\n"
     "password = pass #1 word\n"
     "connect_timeout = 1\n"
     "stall_timeout = 1\n"
     "transfer_timeout = 5\n";
 const std::string kGoodSettings = "# the test's own servers\nhost = 127.0.0.1\n" + kSettingsWithoutHost;
+// Limits under which only one of them can end a case within the test's
+// wait: take that one away and the case fails.
+const std::string kOnlyTheConnectLimit = "connect_timeout = 1\nstall_timeout = 60\ntransfer_timeout = 60\n";
+const std::string kOnlyTheStallLimit = "connect_timeout = 60\nstall_timeout = 1\ntransfer_timeout = 60\n";
+const std::string kOnlyTheTransferLimit = "connect_timeout = 60\nstall_timeout = 60\ntransfer_timeout = 2\n";
+const std::string kNoLimitSoon = "connect_timeout = 60\nstall_timeout = 60\ntransfer_timeout = 60\n";
 
 // A table of 100 rows: the given ones, then the filler.
 std::vector<ScoreEntry> FilledTable(std::vector<ScoreEntry> rows, const ScoreEntry& filler) {
@@ -127,27 +139,30 @@ std::optional<Bytes> FileBytes(const fs::path& path) { return ReadFileBytes(path
 
 Bytes TextBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
-std::string Replaced(std::string text, const std::string& token, int32_t port) {
+std::string Replaced(std::string text, const std::string& token, const std::string& value) {
     for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at)) {
-        text.replace(at, token.size(), std::to_string(port));
+        text.replace(at, token.size(), value);
     }
     return text;
 }
 
+// Which servers a fixture talks to: our own, which can misbehave on
+// purpose, or vsftpd and lighttpd as a club runs them.
+enum class Servers { Ours, Club };
+
 class OnlineExchange : public HeadlessGame {
 protected:
+    explicit OnlineExchange(Servers servedBy = Servers::Ours) : kind(servedBy) {}
+
     void SetUp() override {
         HeadlessGame::SetUp();
         if (HasFatalFailure()) return;
-        serverRoot = scratch / "server";
-        commandLog = scratch / "ftp-commands.log";
         ASSERT_TRUE(SoundOutputIsOpen());
         game.flow.fadePulse.running = 0;  // a running fade would silence every sound
         fs::create_directories(scratch / "no-processes");
         SetTestProcessRoot((scratch / "no-processes").string());
-        fs::create_directories(ServerFile().parent_path());
-        std::string error;
-        ASSERT_TRUE(servers.Start(serverRoot, commandLog, kUser, kPassword, error)) << error;
+        StartServers();
+        if (HasFatalFailure() || IsSkipped()) return;
         SetLocalState();
         ASSERT_TRUE(WriteSettingsFile());
         iniBefore = *FileBytes("Quorel.ini");
@@ -159,8 +174,33 @@ protected:
 
     void TearDown() override {
         servers.Stop();
+        club.Stop();
         ReleaseTestProcessRoot();
         HeadlessGame::TearDown();
+    }
+
+    void StartServers(const ServerBehaviour& behaviour = {}) {
+        std::string error;
+        if (kind == Servers::Club) {
+            if (!club.Start(kPassword, error)) GTEST_SKIP() << "no club servers here: " << error;
+            serverRoot = club.root;
+            return;
+        }
+        serverRoot = scratch / "server";
+        fs::create_directories(serverRoot / "Private" / "Game_Scores");
+        servers.Stop();
+        ASSERT_TRUE(servers.Start(serverRoot, scratch, kUser, kPassword, error, behaviour)) << error;
+    }
+
+    // Our servers again, misbehaving as told, on new ports; the served
+    // files stay.
+    void Misbehave(const std::string& http, const std::string& ftp = "normal") {
+        ServerBehaviour behaviour;
+        behaviour.http = http;
+        behaviour.ftp = ftp;
+        behaviour.otherFile = scratch / "other-player.hex";
+        StartServers(behaviour);
+        WriteServerSettings(kGoodSettings);
     }
 
     void SetLocalState() {
@@ -175,24 +215,55 @@ protected:
     fs::path ServerFile() const { return serverRoot / "Private" / "Game_Scores" / "Quorel.hex"; }
     void PutServerFile(const Bytes& bytes) { ASSERT_TRUE(WriteFileBytes(ServerFile().string(), bytes)); }
 
+    int32_t HttpPort() const { return kind == Servers::Club ? club.httpPort : servers.httpPort; }
+    int32_t FtpPort() const { return kind == Servers::Club ? club.ftpPort : servers.ftpPort; }
+
+    // {http}, {plain_http}, {ftp}, {user}, {closed}, {silent} and {full}
+    // stand for what this test's servers and ports are.
     void WriteServerSettings(std::string text) {
-        text = Replaced(text, "{http}", servers.httpPort);
-        text = Replaced(text, "{ftp}", servers.ftpPort);
-        text = Replaced(text, "{closed}", UnusedLoopbackPort());
-        text = Replaced(text, "{silent}", silent.port);
+        text = Replaced(text, "{http}", std::to_string(HttpPort()));
+        text = Replaced(text, "{plain_http}", std::to_string(servers.plainHttpPort));
+        text = Replaced(text, "{ftp}", std::to_string(FtpPort()));
+        text = Replaced(text, "{user}", kind == Servers::Club ? DebianScoreServers::kUser : kUser);
+        text = Replaced(text, "{closed}", std::to_string(UnusedLoopbackPort()));
+        text = Replaced(text, "{silent}", std::to_string(silent.port));
+        text = Replaced(text, "{full}", std::to_string(full.port));
         ASSERT_TRUE(WriteFileBytes("Quorel.server", TextBytes(text)));
     }
 
     // The player's click on "online submit" leaves the scores flag for one
-    // pass; the next pass runs the exchange.
-    void RunExchange() {
+    // pass; the next pass starts the exchange, and the passes after it take
+    // it on until it has ended.
+    void RunExchange(std::chrono::seconds cap = std::chrono::seconds(20)) {
+        StartExchange();
+        PassUntilTheExchangeEnds(cap);
+        EXPECT_FALSE(fs::exists("Quorel.hex.part")) << "no half download stays behind";
+    }
+
+    void StartExchange() {
         game.screen.title = 0;
         game.screen.scores = 0;
         game.screen.onlineSubmit = 1;
         Pass();
         EXPECT_EQ(game.screen.scores, 1) << "the score screen is back";
         EXPECT_EQ(game.screen.onlineSubmit, 0);
-        EXPECT_FALSE(fs::exists("Quorel.hex.part")) << "no half download stays behind";
+    }
+
+    // One pass after a few real milliseconds, the driven clock following the
+    // real one, as the transfers run in real time.
+    void RealTimePass() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const Clock::time_point now = Clock::now();
+        const int64_t elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastPass).count();
+        Pass(static_cast<uint32_t>(std::clamp<int64_t>(elapsed, 1, 1000)));
+        lastPass = now;
+    }
+
+    void PassUntilTheExchangeEnds(std::chrono::seconds cap) {
+        const Clock::time_point giveUp = Clock::now() + cap;
+        lastPass = Clock::now();
+        while (ScoreExchangeRunning() && Clock::now() < giveUp) RealTimePass();
+        ASSERT_FALSE(ScoreExchangeRunning()) << "the exchange has ended within " << cap.count() << " s";
     }
 
     std::vector<StoredFields> TableRows(int32_t mode) const {
@@ -245,36 +316,56 @@ protected:
 
     void ExpectIniUnchanged() { EXPECT_EQ(FileBytes("Quorel.ini"), iniBefore); }
     void ExpectServerFileUnchanged() { EXPECT_EQ(FileBytes(ServerFile()), serverFileBefore); }
+    // The last look at the server's file is kept as Quorel.hex.
     void ExpectServerFileIsTheIni() {
         EXPECT_EQ(FileBytes(ServerFile()), FileBytes("Quorel.ini"));
         EXPECT_NE(FileBytes(ServerFile()), serverFileBefore);
+        EXPECT_EQ(FileBytes("Quorel.hex"), FileBytes(ServerFile()));
     }
 
-    std::string FtpCommands() const {
-        const std::optional<Bytes> log = FileBytes(commandLog);
-        return log ? std::string(log->begin(), log->end()) : std::string();
+    // Up under a name of its own, renamed over the server's file.
+    void ExpectUploadedUnderATemporaryName() {
+        const std::string commands = FtpCommands();
+        EXPECT_THAT(commands, HasSubstr("CWD /Private/Game_Scores/\n"));
+        EXPECT_THAT(commands, HasSubstr("TYPE I\n"));
+        EXPECT_THAT(commands, ::testing::ContainsRegex("STOR Quorel\\.hex\\.[0-9a-f]{8}\\.part\n"
+                                                       "RNFR Quorel\\.hex\\.[0-9a-f]{8}\\.part\n"
+                                                       "RNTO Quorel\\.hex\n"));
+        EXPECT_THAT(commands, ::testing::Not(HasSubstr("STOR Quorel.hex\n")));
+        EXPECT_EQ(std::distance(fs::directory_iterator(ServerFile().parent_path()), fs::directory_iterator()), 1)
+            << "nothing but the score file is left on the server";
     }
 
+    std::string FtpCommands() const { return kind == Servers::Club ? club.FtpCommands() : servers.FtpCommands(); }
+
+    using Clock = std::chrono::steady_clock;
     const Bytes kEarlierExport = TextBytes("an earlier export\r\n");
+    Servers kind;
     fs::path serverRoot;
-    fs::path commandLog;
     ScoreServers servers;
+    DebianScoreServers club;
     SilentServer silent;
+    FullServer full;
     Bytes iniBefore;
     Bytes serverFileBefore;
     std::vector<StoredFields> localTablesBefore;
+    Clock::time_point lastPass;
 };
 
 struct SettingsCase {
     const char* id;
     std::string settings;
+    Servers servers = Servers::Ours;
 };
 
 std::ostream& operator<<(std::ostream& out, const SettingsCase& c) { return out << c.id; }
 
 // --- a clean exchange --------------------------------------------------------
 
-class CleanExchange : public OnlineExchange, public ::testing::WithParamInterface<SettingsCase> {};
+class CleanExchange : public OnlineExchange, public ::testing::WithParamInterface<SettingsCase> {
+protected:
+    CleanExchange() : OnlineExchange(GetParam().servers) {}
+};
 
 TEST_P(CleanExchange, MergesSavesUploadsAndReportsAllDone) {
     WriteServerSettings(GetParam().settings);
@@ -284,22 +375,22 @@ TEST_P(CleanExchange, MergesSavesUploadsAndReportsAllDone) {
     ExpectTablesMerged();
     ExpectIniHoldsTheTables();
     ExpectServerFileIsTheIni();
-    EXPECT_EQ(FileBytes("Quorel.hex"), serverFileBefore) << "the download is kept as Quorel.hex";
+    ExpectUploadedUnderATemporaryName();
     const std::string commands = FtpCommands();
-    EXPECT_THAT(commands, HasSubstr("CWD /Private/Game_Scores/\n"));
-    EXPECT_THAT(commands, HasSubstr("TYPE I\n"));
-    EXPECT_THAT(commands, HasSubstr("STOR Quorel.hex\n"));
     const bool passive = commands.find("PASV") != std::string::npos || commands.find("EPSV") != std::string::npos;
     const bool active = commands.find("PORT") != std::string::npos || commands.find("EPRT") != std::string::npos;
-    EXPECT_EQ(passive, std::string(GetParam().id) == "Passive");
+    EXPECT_EQ(passive, std::string(GetParam().id).find("Passive") != std::string::npos);
     EXPECT_EQ(active, !passive);
 }
 
-INSTANTIATE_TEST_SUITE_P(FtpModes, CleanExchange,
-                         ::testing::Values(SettingsCase{"Active", kGoodSettings},
-                                           SettingsCase{"ActiveSpelledOut", kGoodSettings + "ftp_mode = active\n"},
-                                           SettingsCase{"Passive", kGoodSettings + "ftp_mode = passive\n"}),
-                         CaseName<SettingsCase>);
+INSTANTIATE_TEST_SUITE_P(
+    FtpModes, CleanExchange,
+    ::testing::Values(SettingsCase{"Active", kGoodSettings},
+                      SettingsCase{"ActiveSpelledOut", kGoodSettings + "ftp_mode = active\n"},
+                      SettingsCase{"Passive", kGoodSettings + "ftp_mode = passive\n"},
+                      SettingsCase{"ClubServersActive", kGoodSettings, Servers::Club},
+                      SettingsCase{"ClubServersPassive", kGoodSettings + "ftp_mode = passive\n", Servers::Club}),
+    CaseName<SettingsCase>);
 
 // After a refused upload the server still has its old file: the rows it
 // lacks take part again, the rest is not doubled.
@@ -374,7 +465,10 @@ INSTANTIATE_TEST_SUITE_P(
                       DownloadCase{"NoServerSettings", std::nullopt, true},
                       DownloadCase{"NoHostInTheSettings", kSettingsWithoutHost, true},
                       DownloadCase{"NothingListening", kGoodSettings + "http_port = {closed}\n", true},
-                      DownloadCase{"ServerAcceptsAndNeverAnswers", kGoodSettings + "http_port = {silent}\n", true}),
+                      DownloadCase{"ServerAcceptsAndNeverAnswers",
+                                   kGoodSettings + kOnlyTheStallLimit + "http_port = {silent}\n", true},
+                      DownloadCase{"ConnectionNeverCompletes",
+                                   kGoodSettings + kOnlyTheConnectLimit + "http_port = {full}\n", true}),
     CaseName<DownloadCase>);
 
 // --- the download is not a container -----------------------------------------
@@ -430,11 +524,15 @@ struct UploadCase {
     const char* id;
     std::string settings;
     bool iniCanBeSaved;
+    Servers servers = Servers::Ours;
 };
 
 std::ostream& operator<<(std::ostream& out, const UploadCase& c) { return out << c.id; }
 
-class UploadFailure : public OnlineExchange, public ::testing::WithParamInterface<UploadCase> {};
+class UploadFailure : public OnlineExchange, public ::testing::WithParamInterface<UploadCase> {
+protected:
+    UploadFailure() : OnlineExchange(GetParam().servers) {}
+};
 
 // The merge stays, locally; the server keeps its old file.
 TEST_P(UploadFailure, ReportsErrorServerAndKeepsTheMergeLocally) {
@@ -461,8 +559,254 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, UploadFailure,
     ::testing::Values(UploadCase{"LoginRefused", kGoodSettings + "password = not the password\n", true},
                       UploadCase{"NothingListening", kGoodSettings + "ftp_port = {closed}\n", true},
-                      UploadCase{"ServerAcceptsAndNeverAnswers", kGoodSettings + "ftp_port = {silent}\n", true},
-                      UploadCase{"SettingsFileCannotBeSaved", kGoodSettings, false}),
+                      UploadCase{"ServerAcceptsAndNeverAnswers",
+                                 kGoodSettings + kOnlyTheStallLimit + "ftp_port = {silent}\n", true},
+                      UploadCase{"SettingsFileCannotBeSaved", kGoodSettings, false},
+                      UploadCase{"ClubServersRefuseTheLogin", kGoodSettings + "password = not the password\n", true,
+                                 Servers::Club}),
     CaseName<UploadCase>);
+
+// --- hostile and broken servers ------------------------------------------------
+
+// What a case leaves: nothing changed and the error said; nothing changed
+// and nothing said (the download is no score file); the merge kept locally
+// after a failed upload; or a whole exchange.
+enum class Outcome { Refused, NotAScoreFile, MergedNotUploaded, Exchanged };
+
+struct HostileCase {
+    const char* id;
+    const char* http;  // how our servers misbehave (tests/score_servers.py)
+    const char* ftp;
+    std::string settings;             // after the usual ones
+    Bytes (*serverFile)() = nullptr;  // the usual file when none
+    Outcome outcome = Outcome::Refused;
+};
+
+std::ostream& operator<<(std::ostream& out, const HostileCase& c) { return out << c.id; }
+
+constexpr uint32_t kHeaderAndEmptyRecords = 13 + 600 * 13;
+
+class HostileServer : public OnlineExchange, public ::testing::WithParamInterface<HostileCase> {};
+
+// Whatever the server does, the game ends the exchange in time, says what
+// the Part says, keeps the local tables whole and can still save them.
+TEST_P(HostileServer, IsShruggedOff) {
+    const HostileCase& c = GetParam();
+    if (c.serverFile != nullptr) {
+        serverFileBefore = c.serverFile();
+        PutServerFile(serverFileBefore);
+    }
+    Misbehave(c.http, c.ftp);
+    WriteServerSettings(kGoodSettings + c.settings);
+    RunExchange(std::chrono::seconds(15));
+    switch (c.outcome) {
+        case Outcome::Refused:
+            EXPECT_EQ(game.scores.StatusText, "error online submit");
+            ExpectSound(kSoundError);
+            ExpectTablesUnchanged();
+            ExpectIniUnchanged();
+            EXPECT_EQ(FileBytes("Quorel.hex"), kEarlierExport) << "nothing of the answer is kept";
+            EXPECT_EQ(FtpCommands(), "");
+            break;
+        case Outcome::NotAScoreFile:
+            EXPECT_EQ(game.scores.StatusText, "online submit");
+            ExpectSound(kNoSound);
+            ExpectTablesUnchanged();
+            ExpectIniUnchanged();
+            EXPECT_EQ(FtpCommands(), "");
+            break;
+        case Outcome::MergedNotUploaded:
+            EXPECT_EQ(game.scores.StatusText, "error server");
+            ExpectSound(kSoundError);
+            ExpectTablesMerged();
+            ExpectIniHoldsTheTables();
+            break;
+        case Outcome::Exchanged:
+            EXPECT_EQ(game.scores.StatusText, "all done");
+            ExpectSound(kSoundSuccess);
+            ExpectTablesMerged();
+            ExpectIniHoldsTheTables();
+            ExpectServerFileIsTheIni();
+            return;
+    }
+    ExpectServerFileUnchanged();
+    // No file the server hands out costs a later save.
+    ASSERT_TRUE(WriteSettingsFile());
+    EXPECT_TRUE(ReadSettingsContainer("Quorel.ini"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostileServer,
+    ::testing::Values(
+        HostileCase{"BodyOverTheCapWithItsLength", "normal", "normal", kNoLimitSoon, [] { return Bytes(2u << 20, 'x'); }},
+        HostileCase{"BodyOverTheCapWithoutALength", "endless", "normal", kNoLimitSoon},
+        HostileCase{"Trickle", "trickle", "normal", kOnlyTheTransferLimit},
+        HostileCase{"Status300WithTheFileAsItsBody", "status-300", "normal", ""},
+        HostileCase{"Status204", "status-204", "normal", ""},
+        HostileCase{"RedirectToTheSameHost", "redirect-same-host", "normal", "", nullptr, Outcome::Exchanged},
+        HostileCase{"RedirectToAnotherHost", "redirect-other-host", "normal", ""},
+        HostileCase{"RedirectToFtp", "redirect-ftp", "normal", ""},
+        HostileCase{"EndlessRedirects", "redirect-loop", "normal", ""},
+        HostileCase{"WithheldConfirmationOfTheUpload", "normal", "withhold-226", kOnlyTheStallLimit, nullptr,
+                    Outcome::MergedNotUploaded},
+        HostileCase{"PassiveAnswerNamesAnotherAddress", "normal", "pasv-elsewhere", "ftp_mode = passive\n",
+                    nullptr, Outcome::Exchanged},
+        HostileCase{"Forged64MiBNameInAFewBytes", "normal", "normal", "",
+                    [] { return ContainerWithLongName(kMaxPlainSize - kHeaderAndEmptyRecords); },
+                    Outcome::NotAScoreFile},
+        HostileCase{"NameOf1MiB", "normal", "normal", "", [] { return ContainerWithLongName(1u << 20); }, Outcome::NotAScoreFile},
+        HostileCase{"RecordsPaddedTo64MiB", "normal", "normal", "",
+                    [] { return ContainerWithLongName(0, kMaxPlainSize - kHeaderAndEmptyRecords); },
+                    Outcome::NotAScoreFile}),
+    CaseName<HostileCase>);
+
+// --- other players exchanging at the same time --------------------------------
+
+// Another player's upload: the server's tables as they were before ours,
+// with a new row of theirs.
+Bytes OtherPlayersFile() {
+    SettingsContent content = ServerContent();
+    content.rows[0][99] = StoredRow("Zed", 4800, 6, kServerDate);
+    return ContainerFromPlain(SettingsPayloadBytes(content));
+}
+
+class CrossingUploads : public OnlineExchange {
+protected:
+    void SetUp() override {
+        OnlineExchange::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(WriteFileBytes((scratch / "other-player.hex").string(), OtherPlayersFile()));
+    }
+
+    // Both players' rows end on the server and here.
+    void ExpectBothPlayersRows() {
+        EXPECT_EQ(game.scores.StatusText, "all done");
+        ExpectSound(kSoundSuccess);
+        std::vector<StoredFields> expected = Fields(MergedRowsOfMode0());
+        expected.back() = StoredFields("Zed", 4800, 6, kServerDate);  // a filler row drops
+        EXPECT_THAT(TableRows(0), UnorderedElementsAreArray(expected));
+        ExpectIniHoldsTheTables();
+        ExpectServerFileIsTheIni();
+    }
+
+    int32_t Uploads() {
+        const std::string commands = FtpCommands();
+        int32_t count = 0;
+        for (size_t at = commands.find("STOR "); at != std::string::npos; at = commands.find("STOR ", at + 1)) ++count;
+        return count;
+    }
+};
+
+// The other upload lands between our download and our upload: the check
+// just before the upload sees it, and ours goes up merged with theirs.
+TEST_F(CrossingUploads, OneBeforeOursIsMergedBeforeOursGoesUp) {
+    Misbehave("change-after-first");
+    RunExchange();
+    ExpectBothPlayersRows();
+    EXPECT_EQ(Uploads(), 1);
+}
+
+// The other upload, made from an older download, lands right after ours and
+// replaces it: the look afterwards misses our rows, so theirs is merged and
+// ours goes up again.
+TEST_F(CrossingUploads, OneThatReplacesOursIsMergedAndOursGoesUpAgain) {
+    Misbehave("normal", "replace-after-rename");
+    RunExchange();
+    ExpectBothPlayersRows();
+    EXPECT_EQ(Uploads(), 2);
+}
+
+// A server that will not rename takes the file under its own name, as
+// before, and keeps no temporary file.
+TEST_F(OnlineExchange, ServerThatRefusesTheRenameGetsTheFileDirectly) {
+    Misbehave("normal", "no-rename");
+    RunExchange();
+    EXPECT_EQ(game.scores.StatusText, "all done");
+    ExpectTablesMerged();
+    ExpectServerFileIsTheIni();
+    EXPECT_THAT(FtpCommands(), ::testing::ContainsRegex("RNFR (Quorel\\.hex\\.[0-9a-f]{8}\\.part)\n.*"
+                                                        "DELE Quorel\\.hex\\.[0-9a-f]{8}\\.part\n.*"
+                                                        "STOR Quorel\\.hex\n"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(ServerFile().parent_path()), fs::directory_iterator()), 1);
+}
+
+// --- the window during an exchange ----------------------------------------------
+
+// Against a server that trickles, the window keeps drawing and answering;
+// the whole exchange's time runs out on the game's own clock; and Esc
+// breaks a transfer off at once and closes the game the normal way.
+class SlowExchange : public OnlineExchange {
+protected:
+    void SetUp() override {
+        OnlineExchange::SetUp();
+        if (HasFatalFailure()) return;
+        Misbehave("trickle");
+        WriteServerSettings(kGoodSettings + kNoLimitSoon + "exchange_timeout = 120\n");
+        game.optionBackground = 1;
+        game.flow.fadePulse.value = 0;  // the screen in full view
+        StartExchange();
+        lastPass = Clock::now();
+    }
+};
+
+TEST_F(SlowExchange, WindowKeepsDrawingAndAnswering) {
+    const uint32_t framesBefore = PresentedFrameCount();
+    const float backgroundBefore = game.gfx.background.position1;
+    // The first row of the score screen, under the heading.
+    const int32_t rowY = game.gfx.logoY + game.gfx.menuItems[3].height + 28 + 50;
+    SetTestCursor(200, rowY + 5);
+    for (int i = 0; i < 40; ++i) RealTimePass();
+    EXPECT_TRUE(ScoreExchangeRunning());
+    EXPECT_GE(PresentedFrameCount() - framesBefore, 40u) << "a frame every pass";
+    EXPECT_NE(game.gfx.background.position1, backgroundBefore) << "the background scrolls";
+    EXPECT_EQ(game.scores.StatusText, "exchanging scores");
+    EXPECT_LE(game.scores.StatusText.size(), static_cast<size_t>(kLongestStatusText));
+    EXPECT_GT(CurrentScoreTable()[1].displayAlpha, 200) << "the row under the mouse lights up (120 at rest)";
+    // A click on the status line changes nothing and sounds nothing.
+    ClickAt(game.surfaceWidth / 2, game.surfaceHeight - 20);
+    EXPECT_EQ(game.screen.onlineSubmit, 0);
+    EXPECT_EQ(game.screen.scores, 1);
+    ExpectSound(kNoSound);
+    EXPECT_TRUE(ScoreExchangeRunning());
+}
+
+TEST_F(SlowExchange, EndsWhenTheWholeExchangeHasTakenTooLong) {
+    for (int i = 0; i < 5; ++i) RealTimePass();
+    ASSERT_TRUE(ScoreExchangeRunning());
+    Pass(119000);
+    EXPECT_TRUE(ScoreExchangeRunning());
+    const Clock::time_point before = Clock::now();
+    Pass(1000);
+    const auto broken = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - before);
+    EXPECT_FALSE(ScoreExchangeRunning());
+    EXPECT_LT(broken.count(), 1000) << "the transfer is broken off at once";
+    EXPECT_EQ(game.scores.StatusText, "error online submit");
+    ExpectSound(kSoundError);
+    ExpectTablesUnchanged();
+    EXPECT_EQ(FileBytes("Quorel.hex"), kEarlierExport);
+    EXPECT_FALSE(fs::exists("Quorel.hex.part"));
+}
+
+TEST_F(SlowExchange, EscBreaksTheTransferOffAndClosesSaving) {
+    for (int i = 0; i < 5; ++i) RealTimePass();
+    ASSERT_TRUE(ScoreExchangeRunning());
+    ScoreTable& table = game.scores.ScoreTables[1];
+    table[kRankedRows] = StoredRow("Fresh", 9999, 9, kLocalDate);
+    RankScoreTable(1);
+    Type(27);
+    ASSERT_TRUE(LoopHasEnded());
+    const Clock::time_point before = Clock::now();
+    ShutDown();
+    shutDown = true;
+    const auto closing = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - before);
+    std::printf("closing during a trickling exchange took %lld ms\n", static_cast<long long>(closing.count()));
+    EXPECT_LT(closing.count(), 5000) << "nowhere near the 60 s the transfer was allowed";
+    const std::optional<Bytes> payload = ReadSettingsContainer("Quorel.ini");
+    ASSERT_TRUE(payload);
+    auto content = std::make_unique<SettingsContent>();
+    ASSERT_TRUE(ParseSettingsPayload(*payload, *content));
+    EXPECT_EQ(content->rows[1][0].entryName, "Fresh") << "the new score was saved";
+    EXPECT_FALSE(fs::exists("Quorel.hex.part"));
+}
 
 }  // namespace

@@ -5,18 +5,26 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <thread>
+
+namespace fs = std::filesystem;
 
 namespace {
 
 constexpr const char* kPython = "/usr/bin/python3";
+constexpr const char* kVsftpd = "/usr/sbin/vsftpd";
+constexpr const char* kLighttpd = "/usr/sbin/lighttpd";
 constexpr int kReadyTimeoutMs = 20000;
 constexpr int kStopGraceMs = 3000;
 
@@ -51,23 +59,128 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
+std::string ReadText(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool WriteText(const fs::path& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+    return static_cast<bool>(file);
+}
+
 // Runs in the child between fork and exec, so only async-signal-safe calls:
-// the servers die with the test process however it ends.
-[[noreturn]] void ExecServers(pid_t parent, int stdinFd, int stdoutFd, char* const* arguments) {
+// the server dies with the test process however it ends.
+[[noreturn]] void ExecServer(pid_t parent, int stdinFd, int stdoutFd, char* const* arguments) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(126);
-    dup2(stdinFd, STDIN_FILENO);
-    dup2(stdoutFd, STDOUT_FILENO);
-    execv(kPython, arguments);
+    if (stdinFd >= 0) dup2(stdinFd, STDIN_FILENO);
+    if (stdoutFd >= 0) {
+        dup2(stdoutFd, STDOUT_FILENO);
+        dup2(stdoutFd, STDERR_FILENO);
+    }
+    execv(arguments[0], arguments);
     _exit(127);
 }
 
+// With talk set, the child's standard input and output are pipes to us;
+// otherwise its output goes to the file at output.
+bool Spawn(std::vector<std::string> arguments, bool talk, const fs::path& output, ServerProcess& process) {
+    int input[2] = {-1, -1};
+    int reply[2] = {-1, -1};
+    int outputFd = -1;
+    if (talk && (pipe2(input, O_CLOEXEC) != 0 || pipe2(reply, O_CLOEXEC) != 0)) return false;
+    if (!talk) outputFd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments) pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    const pid_t parent = getpid();
+    process.pid = fork();
+    if (process.pid == 0) ExecServer(parent, input[0], talk ? reply[1] : outputFd, pointers.data());
+    CloseIfOpen(input[0]);
+    CloseIfOpen(reply[1]);
+    CloseIfOpen(outputFd);
+    process.toChild = input[1];
+    process.fromChild = reply[0];
+    return process.pid > 0;
+}
+
+bool Exited(const ServerProcess& process) {
+    int status = 0;
+    return process.pid > 0 && waitpid(process.pid, &status, WNOHANG) == process.pid;
+}
+
+// Waits for a graceful end after the stop signal, then kills.
+void StopProcess(ServerProcess& process, int signal) {
+    CloseIfOpen(process.toChild);  // our own servers end when their input closes
+    if (process.pid > 0) {
+        if (signal != 0) kill(process.pid, signal);
+        int status = 0;
+        pid_t done = 0;
+        for (int waited = 0; waited < kStopGraceMs && (done = waitpid(process.pid, &status, WNOHANG)) == 0;
+             waited += 10) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (done == 0) {
+            kill(process.pid, SIGKILL);
+            waitpid(process.pid, &status, 0);
+        }
+    }
+    process.pid = -1;
+    CloseIfOpen(process.fromChild);
+}
+
+bool Accepts(int32_t port) {
+    const int socketFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    const bool connected = connect(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(socketFd);
+    return connected;
+}
+
+// Until the port takes connections; false when the process ends first.
+bool AwaitListening(const ServerProcess& process, int32_t port) {
+    for (int waited = 0; waited < kReadyTimeoutMs; waited += 20) {
+        if (Accepts(port)) return true;
+        if (Exited(process)) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// The argument is kept only where it tells where the file went and how.
+std::string CommandLine(const std::string& received) {
+    const size_t space = received.find(' ');
+    const std::string command = received.substr(0, space);
+    for (const char* kept : {"CWD", "TYPE", "STOR", "RNFR", "RNTO", "DELE"}) {
+        if (command == kept) return received;
+    }
+    return command;
+}
+
+std::string MakeFolder(const char* pattern) {
+    std::string path = (fs::temp_directory_path() / pattern).string();
+    return mkdtemp(path.data()) != nullptr ? path : std::string();
+}
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
 }  // namespace
 
-bool ScoreServers::Start(const std::filesystem::path& root, const std::filesystem::path& commandLog,
-                         const std::string& user, const std::string& password, std::string& error) {
+bool ScoreServers::Start(const fs::path& root, const fs::path& workFolder, const std::string& user,
+                         const std::string& password, std::string& error, const ServerBehaviour& behaviour) {
     signal(SIGPIPE, SIG_IGN);  // a server that died must fail the write, not end the test
-    if (!Spawn(root, commandLog) || !WriteAll(toChild, user + "\n" + password + "\n")) {
+    commandLog = workFolder / "ftp-commands.log";
+    const std::vector<std::string> arguments = {
+        kPython,        QUOREL_SCORE_SERVERS_SCRIPT, root.string(), commandLog.string(), behaviour.http,
+        behaviour.ftp, behaviour.otherFile.string()};
+    if (!Spawn(arguments, true, {}, process) || !WriteAll(process.toChild, user + "\n" + password + "\n")) {
         Stop();
         error = "could not start the score servers with /usr/bin/python3";
         return false;
@@ -75,69 +188,125 @@ bool ScoreServers::Start(const std::filesystem::path& root, const std::filesyste
     return AwaitReady(error);
 }
 
-bool ScoreServers::Spawn(const std::filesystem::path& root, const std::filesystem::path& commandLog) {
-    int input[2];
-    int output[2];
-    if (pipe2(input, O_CLOEXEC) != 0) return false;
-    if (pipe2(output, O_CLOEXEC) != 0) {
-        close(input[0]);
-        close(input[1]);
-        return false;
-    }
-    std::string python = kPython;
-    std::string script = QUOREL_SCORE_SERVERS_SCRIPT;
-    std::string rootText = root.string();
-    std::string logText = commandLog.string();
-    char* const arguments[] = {python.data(), script.data(), rootText.data(), logText.data(), nullptr};
-    const pid_t parent = getpid();
-    child = fork();
-    if (child == 0) ExecServers(parent, input[0], output[1], arguments);
-    close(input[0]);
-    close(output[1]);
-    toChild = input[1];
-    fromChild = output[0];
-    return child > 0;
-}
-
-// The script prints its ports only once both servers listen.
+// The script prints its ports only once every server listens.
 bool ScoreServers::AwaitReady(std::string& error) {
     std::string line;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadyTimeoutMs);
     while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        pollfd waiting{fromChild, POLLIN, 0};
+        pollfd waiting{process.fromChild, POLLIN, 0};
         if (poll(&waiting, 1, 100) <= 0) continue;
         char buffer[128];
-        const ssize_t got = read(fromChild, buffer, sizeof buffer);
+        const ssize_t got = read(process.fromChild, buffer, sizeof buffer);
         if (got <= 0) break;
         line.append(buffer, static_cast<size_t>(got));
     }
+    int plain = 0;
     int http = 0;
     int ftp = 0;
-    if (std::sscanf(line.c_str(), "ready %d %d", &http, &ftp) != 2) {
+    if (std::sscanf(line.c_str(), "ready %d %d %d", &plain, &http, &ftp) != 3) {
         Stop();
         error = "the score servers did not start (is python3-pyftpdlib installed?)";
         return false;
     }
+    plainHttpPort = plain;
     httpPort = http;
     ftpPort = ftp;
     return true;
 }
 
-void ScoreServers::Stop() {
-    CloseIfOpen(toChild);  // the script ends when its input closes
-    if (child > 0) {
-        int status = 0;
-        pid_t done = 0;
-        for (int waited = 0; waited < kStopGraceMs && (done = waitpid(child, &status, WNOHANG)) == 0; waited += 10) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        if (done == 0) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-        }
+void ScoreServers::Stop() { StopProcess(process, 0); }
+
+std::string ScoreServers::FtpCommands() const { return ReadText(commandLog); }
+
+// vsftpd and lighttpd drop their rights to serve (the "ftp" and "www-data"
+// users), so the served folder lies outside any private test folder and may
+// be entered by anyone; the score folder takes the FTP account's files.
+bool DebianScoreServers::Prepare(const std::string& password, std::string& error) {
+    root = MakeFolder("quorel-club-XXXXXX");
+    work = MakeFolder("quorel-club-setup-XXXXXX");
+    std::error_code failure;
+    fs::create_directories(root / "Private" / "Game_Scores", failure);
+    fs::create_directories(work / "empty", failure);
+    chmod(root.c_str(), 0755);
+    chmod((root / "Private").c_str(), 0755);
+    chmod((root / "Private" / "Game_Scores").c_str(), 0777);
+    if (root.empty() || work.empty() || failure || !WriteText(work / "password", password + "\n")) {
+        error = "could not make the served folder";
+        return false;
     }
-    child = -1;
-    CloseIfOpen(fromChild);
+    httpPort = UnusedLoopbackPort();
+    ftpPort = UnusedLoopbackPort();
+    const fs::path samples = QUOREL_SERVER_SAMPLES;
+    return WriteText(work / "lighttpd.conf", "include \"" + (samples / "lighttpd.conf").string() +
+                                                 "\"\n"
+                                                 "server.document-root := \"" +
+                                                 root.string() +
+                                                 "\"\n"
+                                                 "server.port := " +
+                                                 std::to_string(httpPort) +
+                                                 "\n"
+                                                 "server.bind := \"127.0.0.1\"\n");
+}
+
+bool DebianScoreServers::Start(const std::string& password, std::string& error) {
+    if (access(kVsftpd, X_OK) != 0 || access(kLighttpd, X_OK) != 0) {
+        error = "vsftpd or lighttpd is not installed (Debian packages vsftpd, lighttpd)";
+        return false;
+    }
+    if (geteuid() != 0) {
+        error = "vsftpd serves its FTP account from a chroot, which needs root";
+        return false;
+    }
+    if (!Prepare(password, error)) return Stop(), false;
+    const fs::path samples = QUOREL_SERVER_SAMPLES;
+    // Only the test's copy logs the commands it receives; the sample logs
+    // nothing, since vsftpd would write the club password into its logs.
+    const std::vector<std::string> vsftpd = {kVsftpd,
+                                             (samples / "vsftpd.conf").string(),
+                                             "-olisten_port=" + std::to_string(ftpPort),
+                                             "-olisten_address=127.0.0.1",
+                                             "-oanon_root=" + root.string(),
+                                             "-oemail_password_file=" + (work / "password").string(),
+                                             "-osecure_chroot_dir=" + (work / "empty").string(),
+                                             "-oxferlog_enable=YES",
+                                             "-oxferlog_std_format=NO",
+                                             "-olog_ftp_protocol=YES",
+                                             "-ovsftpd_log_file=" + (work / "vsftpd.log").string()};
+    const std::vector<std::string> lighttpd = {kLighttpd, "-D", "-f", (work / "lighttpd.conf").string()};
+    if (!Spawn(vsftpd, false, work / "vsftpd.out", ftp) || !AwaitListening(ftp, ftpPort)) {
+        error = "vsftpd did not start: " + FirstLine(ReadText(work / "vsftpd.out"));
+        return Stop(), false;
+    }
+    if (!Spawn(lighttpd, false, work / "lighttpd.out", http) || !AwaitListening(http, httpPort)) {
+        error = "lighttpd did not start: " + FirstLine(ReadText(work / "lighttpd.out"));
+        return Stop(), false;
+    }
+    return true;
+}
+
+void DebianScoreServers::Stop() {
+    StopProcess(ftp, SIGTERM);
+    StopProcess(http, SIGTERM);
+    std::error_code ignored;
+    if (!root.empty()) fs::remove_all(root, ignored);
+    if (!work.empty()) fs::remove_all(work, ignored);
+    root.clear();
+    work.clear();
+}
+
+// vsftpd's protocol log: ... FTP command: Client "127.0.0.1", "STOR x"
+std::string DebianScoreServers::FtpCommands() const {
+    std::istringstream log(ReadText(work / "vsftpd.log"));
+    const std::string marker = "FTP command: Client \"";
+    std::string commands;
+    for (std::string line; std::getline(log, line);) {
+        const size_t at = line.find(marker);
+        if (at == std::string::npos) continue;
+        const size_t start = line.find("\", \"", at);
+        if (start == std::string::npos || line.back() != '"') continue;
+        commands += CommandLine(line.substr(start + 4, line.size() - start - 5)) + "\n";
+    }
+    return commands;
 }
 
 SilentServer::SilentServer() {
@@ -146,6 +315,27 @@ SilentServer::SilentServer() {
 }
 
 SilentServer::~SilentServer() { CloseIfOpen(listener); }
+
+// With no room in the queue, the kernel drops every further handshake.
+FullServer::FullServer() {
+    listener = BoundLoopbackSocket(port);
+    if (listener < 0) return;
+    listen(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    for (int i = 0; i < 3; ++i) {
+        const int socketFd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        connect(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        waiting.push_back(socketFd);
+    }
+}
+
+FullServer::~FullServer() {
+    for (int& socketFd : waiting) CloseIfOpen(socketFd);
+    CloseIfOpen(listener);
+}
 
 int32_t UnusedLoopbackPort() {
     int32_t port = 0;

@@ -1,7 +1,12 @@
-// Real servers on loopback ports for the online exchange tests: an HTTP and
-// an FTP server serving one directory (tests/score_servers.py, run with
-// Debian's /usr/bin/python3), a port that accepts and never answers, and a
-// port nothing listens on.
+// Real servers on loopback ports for the online exchange tests, serving one
+// directory so that an upload becomes the next download:
+// - ScoreServers: HTTP and FTP servers of our own (tests/score_servers.py,
+//   run with Debian's /usr/bin/python3), which can also misbehave on
+//   purpose as a hostile or broken server would;
+// - DebianScoreServers: vsftpd and lighttpd, the servers a club would run,
+//   started as ordinary processes with the sample configuration in server/;
+// - a port that accepts and never answers, one whose queue is full so that
+//   connecting never completes, and one that nothing listens on.
 #pragma once
 
 #include <sys/types.h>
@@ -9,6 +14,22 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+// How tests/score_servers.py misbehaves (its modes are listed there).
+struct ServerBehaviour {
+    std::string http = "normal";
+    std::string ftp = "normal";
+    // The file that "another player" puts in place of the score file.
+    std::filesystem::path otherFile;
+};
+
+// A child process that dies with the test process however it ends.
+struct ServerProcess {
+    pid_t pid = -1;
+    int toChild = -1;    // closing it tells our own servers to stop
+    int fromChild = -1;
+};
 
 class ScoreServers {
 public:
@@ -17,26 +38,56 @@ public:
     ScoreServers(const ScoreServers&) = delete;
     ScoreServers& operator=(const ScoreServers&) = delete;
 
-    // Starts both servers on root and waits until they listen. The FTP
-    // account is user with password; the FTP commands received go to
-    // commandLog, one a line (arguments only of CWD, TYPE and STOR). False,
-    // with the reason, on failure.
-    bool Start(const std::filesystem::path& root, const std::filesystem::path& commandLog, const std::string& user,
-               const std::string& password, std::string& error);
-    // Stops both and waits for their process; safe to call twice. They stop
-    // on their own, too, if the test process ends without calling this.
+    // Starts the servers on root and waits until they listen. The FTP
+    // account is user with password. False, with the reason, on failure.
+    bool Start(const std::filesystem::path& root, const std::filesystem::path& workFolder, const std::string& user,
+               const std::string& password, std::string& error, const ServerBehaviour& behaviour = {});
+    // Stops them and waits for their process; safe to call twice.
     void Stop();
+    // The FTP commands received, one a line ("STOR Quorel.hex", "PASV"), with
+    // the argument kept only for CWD, TYPE, STOR, RNFR, RNTO and DELE.
+    std::string FtpCommands() const;
 
-    int32_t httpPort = 0;
+    int32_t httpPort = 0;       // answers as the behaviour says
+    int32_t plainHttpPort = 0;  // always answers plainly
     int32_t ftpPort = 0;
 
 private:
-    bool Spawn(const std::filesystem::path& root, const std::filesystem::path& commandLog);
     bool AwaitReady(std::string& error);
 
-    pid_t child = -1;
-    int toChild = -1;
-    int fromChild = -1;
+    ServerProcess process;
+    std::filesystem::path commandLog;
+};
+
+class DebianScoreServers {
+public:
+    DebianScoreServers() = default;
+    ~DebianScoreServers() { Stop(); }
+    DebianScoreServers(const DebianScoreServers&) = delete;
+    DebianScoreServers& operator=(const DebianScoreServers&) = delete;
+
+    // Makes a served folder of its own (root, with root/Private/Game_Scores
+    // writable by the FTP account), starts vsftpd and lighttpd on it with
+    // the sample configuration and the club password, and waits until both
+    // listen. False, with the reason, where either cannot start (they need
+    // root, for vsftpd's chroot, and their Debian packages).
+    bool Start(const std::string& password, std::string& error);
+    // Stops both, waits for them and removes the served folder.
+    void Stop();
+    std::string FtpCommands() const;
+
+    std::filesystem::path root;
+    int32_t httpPort = 0;
+    int32_t ftpPort = 0;
+    // The account name the sample configuration takes with the password.
+    static constexpr const char* kUser = "anonymous";
+
+private:
+    bool Prepare(const std::string& password, std::string& error);
+
+    std::filesystem::path work;  // configuration, password file and logs
+    ServerProcess ftp;
+    ServerProcess http;
 };
 
 // A loopback port whose connections are taken (the kernel completes them)
@@ -52,6 +103,22 @@ public:
 
 private:
     int listener = -1;
+};
+
+// A loopback port that listens but whose queue of waiting connections is
+// full, so a new connection is never completed.
+class FullServer {
+public:
+    FullServer();
+    ~FullServer();
+    FullServer(const FullServer&) = delete;
+    FullServer& operator=(const FullServer&) = delete;
+
+    int32_t port = 0;
+
+private:
+    int listener = -1;
+    std::vector<int> waiting;
 };
 
 // A loopback port that nothing listens on.

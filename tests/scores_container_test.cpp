@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "forged_container.h"
 #include "headless_game.h"
 #include "mixed_bytes.h"
 #include "platform/test_control.h"
@@ -21,16 +22,6 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 Bytes FromText(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
-// A container as the writer lays it out before the random noise goes over
-// bytes 0-3, which the reader never looks at anyway.
-Bytes MakeContainer(uint32_t statedSize, const Bytes& stream) {
-    Bytes container = FromText("OSDM");
-    AppendLe32(container, statedSize);
-    container.insert(container.end(), stream.begin(), stream.end());
-    ScrambleBuffer(container);
-    return container;
-}
 
 Bytes RandomBytes(std::mt19937& random, size_t size, uint32_t alphabet) {
     Bytes bytes(size);
@@ -214,6 +205,21 @@ TEST(PlainFromContainer, BoundsAreExact) {
     ASSERT_FALSE(container.empty());
     EXPECT_EQ(PlainFromContainer(container), largest);
     EXPECT_TRUE(ContainerFromPlain(Bytes(kMaxPlainSize + 1, 'q')).empty());
+}
+
+// A few dozen forged bytes may state and unfold into 64 MiB; a reader that
+// passes its own bound turns them away at the size field.
+TEST_F(ContainerFileTest, CallersBoundTheStatedSize) {
+    const Bytes forged = ContainerOfRuns({{'A', kMaxPlainSize}});
+    EXPECT_LT(forged.size(), 40u);
+    const auto unfolded = PlainFromContainer(forged);
+    ASSERT_TRUE(unfolded);
+    EXPECT_EQ(unfolded->size(), kMaxPlainSize);
+    EXPECT_FALSE(PlainFromContainer(forged, 1000));
+    EXPECT_EQ(PlainFromContainer(ContainerOfRuns({{'A', 1000}}), 1000), Bytes(1000, 'A'));
+    EXPECT_FALSE(PlainFromContainer(ContainerOfRuns({{'A', 1001}}), 1000));
+    ASSERT_TRUE(WriteFileBytes("forged.bin", forged));
+    EXPECT_FALSE(ReadContainer("forged.bin", 1000));
 }
 
 TEST(PlainFromContainer, NeverLooksAtTheFirstFourBytes) {

@@ -18,6 +18,7 @@
 #include "scores/safe_save.h"
 #include "scores/score_tables.h"
 #include "scores/settings_file.h"
+#include "scores/settings_payload.h"
 #include "state/game_state.h"
 
 namespace {
@@ -95,7 +96,7 @@ TEST_F(SafeSaveTest, ASaveCutShortAtAnyStepLeavesTheOldOrTheNewFileWhole) {
     }
 }
 
-enum class Setup { Unshrinkable, OverTheOldCap, LinkIntoAnotherFolder, ChainOfLinks, LinkToNothingYet, PrivateFile };
+enum class Setup { Unshrinkable, Largest, LinkIntoAnotherFolder, ChainOfLinks, LinkToNothingYet, PrivateFile };
 
 struct MendCase {
     const char* what;
@@ -122,7 +123,7 @@ void FillWithNoise(size_t nameLength) {
 TEST_F(SafeSaveTest, ChangesReachTheDiskWhereAPlainRenameWouldLoseThem) {
     const std::vector<MendCase> cases{
         {"payload that packing does not shrink", Setup::Unshrinkable},
-        {"payload over the reader's old 1 MiB cap", Setup::OverTheOldCap},
+        {"the largest payload a settings file may hold", Setup::Largest},
         {"Quorel.ini is a link into another folder", Setup::LinkIntoAnotherFolder},
         {"Quorel.ini is a link to a link", Setup::ChainOfLinks},
         {"Quorel.ini links to a file not made yet", Setup::LinkToNothingYet},
@@ -148,8 +149,8 @@ TEST_F(SafeSaveTest, ChangesReachTheDiskWhereAPlainRenameWouldLoseThem) {
         if (c.setup != Setup::LinkToNothingYet) SaveSettings();
         if (c.setup == Setup::PrivateFile) fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
 
-        if (c.setup == Setup::Unshrinkable) FillWithNoise(60);
-        if (c.setup == Setup::OverTheOldCap) FillWithNoise(1800);
+        if (c.setup == Setup::Unshrinkable) FillWithNoise(20);
+        if (c.setup == Setup::Largest) FillWithNoise(kMaxNameLength);
         Name(0, 1) = "Changed";
         const Game saved = game;
         SaveSettings();
@@ -159,8 +160,9 @@ TEST_F(SafeSaveTest, ChangesReachTheDiskWhereAPlainRenameWouldLoseThem) {
         if (c.setup == Setup::Unshrinkable) {
             EXPECT_GT(fs::file_size(target), payload->size()) << "premise: packing gains nothing";
         }
-        if (c.setup == Setup::OverTheOldCap) {
-            EXPECT_GT(payload->size(), size_t{1} << 20) << "premise: over 1 MiB";
+        if (c.setup == Setup::Largest) {
+            // Every name as long as may be, but row 1's "Changed".
+            EXPECT_EQ(payload->size(), kLargestSettingsPayload - (kMaxNameLength - 7)) << "premise: the largest";
         }
         EXPECT_EQ(NameOnDisk(), "Changed") << c.what;
         for (int32_t mode = 0; mode < kScoreTableCount; ++mode) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "forged_container.h"
 #include "headless_game.h"
 #include "platform/test_control.h"
 #include "score_rows.h"
@@ -171,12 +173,54 @@ TEST_F(SettingsFileTest, PayloadReaderNeedsAllSixHundredRecords) {
     ExpectDefaults("complete payload");
     Bytes longer = payload;
     longer.insert(longer.end(), {9, 9, 9});
-    EXPECT_TRUE(ApplySettingsPayload(longer)) << "bytes after the last record are ignored";
+    Scribble();
+    EXPECT_FALSE(ApplySettingsPayload(longer)) << "bytes after the last record: not a score file";
+    ExpectDefaults("three bytes too many");
     for (size_t cut : {size_t{0}, size_t{12}, size_t{13}, size_t{14}, payload.size() - 13, payload.size() - 1}) {
         Scribble();
         EXPECT_FALSE(ApplySettingsPayload(Bytes(payload.begin(), payload.begin() + static_cast<std::ptrdiff_t>(cut))));
         ExpectDefaults("cut at " + std::to_string(cut));
     }
+}
+
+// What a file may hold is bounded where it is read, so the tables can never
+// grow past what the next save writes. Each of these files reads as no
+// settings file at all, and saving afterwards works.
+TEST_F(SettingsFileTest, NamesAndSizeAreBoundedWhereTheFileIsRead) {
+    SettingsContent longest = DefaultSettingsContent();
+    const std::string longestName(kMaxNameLength, 'x');
+    longest.rows[4][9].entryName = longestName;
+    const Bytes longestPayload = SettingsPayloadBytes(longest);
+    // The writer would cut the name, so the byte goes in by hand.
+    Bytes overlong = longestPayload;
+    overlong.insert(std::search(overlong.begin(), overlong.end(), longestName.begin(), longestName.end()), 'x');
+    const std::vector<std::pair<const char*, Bytes>> files = {
+        {"a name one byte over the bound", ContainerFromPlain(overlong)},
+        {"a name of 4000 bytes", ContainerWithLongName(4000)},
+        {"forged: 64 MiB of one name in a few bytes", ContainerWithLongName(kMaxPlainSize - 600 * 13 - 13)},
+        {"a name of 1 MiB", ContainerWithLongName(1u << 20)},
+        {"records padded to 64 MiB", ContainerWithLongName(0, kMaxPlainSize - 600 * 13 - 13)},
+    };
+    for (const auto& [what, bytes] : files) {
+        Scribble();
+        WriteSettingsFile(bytes);
+        LoadSettings();
+        ExpectDefaults(what);
+        ASSERT_TRUE(::WriteSettingsFile()) << what;
+        EXPECT_TRUE(ReadSettingsContainer(SettingsPath())) << what;
+    }
+    WriteSettingsFile(ContainerFromPlain(longestPayload));
+    LoadSettings();
+    EXPECT_EQ(Row(4, 10).entryName, std::string(kMaxNameLength, 'x')) << "the longest name allowed reads";
+}
+
+// A name longer than a reader takes never reaches a file: it is cut.
+TEST_F(SettingsFileTest, WriterCutsNamesToTheBound) {
+    LoadSettings();
+    Row(1, 1).entryName = std::string(50, 'n');
+    SaveSettings();
+    LoadSettings();
+    EXPECT_EQ(Row(1, 1).entryName, std::string(kMaxNameLength, 'n'));
 }
 
 TEST_F(SettingsFileTest, OutOfRangeModeAndStoneSetFallBackAlone) {

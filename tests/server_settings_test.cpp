@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "headless_game.h"
 #include "scores/file_bytes.h"
@@ -20,7 +21,8 @@ TEST(ServerSettings, ReadsEveryKeyOfAFullFile) {
         "ftp_mode = passive\r\n"
         "connect_timeout = 2\r\n"
         "stall_timeout = 3\r\n"
-        "transfer_timeout = 40\r\n");
+        "transfer_timeout = 40\r\n"
+        "exchange_timeout = 90\r\n");
     EXPECT_EQ(settings.host, "scores.example.org");
     EXPECT_EQ(settings.httpPort, 8080);
     EXPECT_EQ(settings.ftpPort, 2121);
@@ -30,6 +32,7 @@ TEST(ServerSettings, ReadsEveryKeyOfAFullFile) {
     EXPECT_EQ(settings.limits.connectSeconds, 2);
     EXPECT_EQ(settings.limits.stallSeconds, 3);
     EXPECT_EQ(settings.limits.totalSeconds, 40);
+    EXPECT_EQ(settings.exchangeSeconds, 90);
 }
 
 // Without a usable line nothing leaves its default, and there is no host.
@@ -49,6 +52,7 @@ TEST(ServerSettings, UnusableLinesLeaveTheDefaults) {
          "connect_timeout = 0\n"
          "stall_timeout = -4\n"
          "transfer_timeout = 3600\n"
+         "exchange_timeout = 301\n"
          "user = name\x01with a control character\n"},
     };
     for (const auto& c : cases) {
@@ -62,6 +66,7 @@ TEST(ServerSettings, UnusableLinesLeaveTheDefaults) {
         EXPECT_EQ(settings.limits.connectSeconds, 5);
         EXPECT_EQ(settings.limits.stallSeconds, 5);
         EXPECT_EQ(settings.limits.totalSeconds, 30);
+        EXPECT_EQ(settings.exchangeSeconds, 60);
     }
 }
 
@@ -91,6 +96,55 @@ TEST(ServerSettings, TakesOnlyPlainHostNamesAndAddresses) {
     }
 }
 
+// Files written on other systems read the same: a byte-order mark in front,
+// and CR LF or CR alone at the line ends.
+TEST(ServerSettings, ReadsAByteOrderMarkAndEveryKindOfLineEnd) {
+    for (const char* text : {"\xEF\xBB\xBFhost = a.example\nuser = me\n", "host = a.example\r\nuser = me\r\n",
+                             "host = a.example\ruser = me\r", "host = a.example\r\n\r\nuser = me"}) {
+        std::vector<std::string> problems;
+        const ServerSettings settings = ParseServerSettings(text, &problems);
+        EXPECT_EQ(settings.host, "a.example") << text;
+        EXPECT_EQ(settings.user, "me") << text;
+        EXPECT_TRUE(problems.empty()) << text;
+    }
+}
+
+// Each line that is not taken says so, by its number and key, and never
+// shows a value: a mistyped line may hold the password.
+TEST(ServerSettings, NamesTheLineAndKeyOfEachMistake) {
+    std::vector<std::string> problems;
+    const ServerSettings settings = ParseServerSettings(
+        "host = scores.example.org # our club\n"
+        "# a comment\n"
+        "\n"
+        "http_port = 80 # the web server\n"
+        "ftp_port = 70000\n"
+        "ftp_mode = sideways\n"
+        "pasword = hunter2\n"
+        "password hunter2\n"
+        "user = \x01hunter2\n"
+        "host = user@hunter2\n"
+        "exchange_timeout = 0\n"
+        "password = hunter2\n",
+        &problems);
+    EXPECT_EQ(settings.host, "");
+    EXPECT_EQ(settings.httpPort, 80);
+    EXPECT_EQ(settings.password, "hunter2");
+    const std::vector<std::string> expected = {
+        "line 1: host is not a host name or address (a comment must stand on a line of its own)",
+        "line 4: http_port is not a whole number from 1 to 65535 (a comment must stand on a line of its own)",
+        "line 5: ftp_port is not a whole number from 1 to 65535",
+        "line 6: ftp_mode is neither active nor passive",
+        "line 7: unknown key",
+        "line 8: not a key = value line",
+        "line 9: a control character in the line",
+        "line 10: host is not a host name or address",
+        "line 11: exchange_timeout is not a whole number from 1 to 300",
+    };
+    EXPECT_EQ(problems, expected);
+    for (const std::string& problem : problems) EXPECT_EQ(problem.find("hunter2"), std::string::npos) << problem;
+}
+
 TEST(ServerSettings, ReadsTheFileOrGivesNoHostWithoutIt) {
     ScratchDirectory scratch;
     EXPECT_EQ(ReadServerSettings("Quorel.server").host, "");
@@ -99,6 +153,23 @@ TEST(ServerSettings, ReadsTheFileOrGivesNoHostWithoutIt) {
     const ServerSettings settings = ReadServerSettings("Quorel.server");
     EXPECT_EQ(settings.host, "10.1.2.3");
     EXPECT_EQ(settings.user, "me");
+}
+
+// One line on stderr for each mistake, and one for a file too large to be a
+// settings file, which then counts as none.
+TEST(ServerSettings, ReadingPrintsTheMistakesOnStderr) {
+    ScratchDirectory scratch;
+    const std::string text = "host = 10.1.2.3\nftp_mode = sideways\npassword = hunter2 #\n";
+    ASSERT_TRUE(WriteFileBytes("Quorel.server", std::vector<uint8_t>(text.begin(), text.end())));
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ReadServerSettings("Quorel.server").password, "hunter2 #");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "quorel: Quorel.server line 2: ftp_mode is neither active nor passive\n");
+    ASSERT_TRUE(WriteFileBytes("Quorel.server", std::vector<uint8_t>(64 * 1024 + 1, '#')));
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ReadServerSettings("Quorel.server").host, "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "quorel: Quorel.server cannot be read or is larger than 64 KiB; no server is used\n");
 }
 
 }  // namespace

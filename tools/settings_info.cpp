@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "scores/container_file.h"
+#include "scores/settings_file.h"
 #include "scores/settings_payload.h"
 
 int main(int argc, char** argv) {
     const std::string path = argc > 1 ? argv[1] : "Quorel.ini";
-    const std::optional<std::vector<uint8_t>> payload = ReadContainer(path);
+    const std::optional<std::vector<uint8_t>> payload = ReadSettingsContainer(path);
     SettingsContent content;
     if (!payload || !ParseSettingsPayload(*payload, content)) {
         std::fprintf(stderr, "settings_info: %s is not a readable settings file\n", path.c_str());

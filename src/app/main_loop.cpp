@@ -17,6 +17,7 @@
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
+#include "scores/online_exchange.h"
 #include "scores/settings_file.h"
 #include "state/game_state.h"
 
@@ -83,6 +84,7 @@ bool StartUp(bool headless, std::string& error, const WindowScaling& scaling) {
 
 void RunPass() {
     game.pendingEvent = WaitForEvent(kEventWaitMs);
+    ContinueScoreExchange();
     // A minimised or hidden window still keeps the clocks and the music
     // going, but drawing a frame nobody sees would only burn the CPU.
     SetFrameHidden(!WindowIsShowing());
@@ -106,6 +108,7 @@ void ShutDown() {
     SetFrameHidden(!WindowIsShowing());
     ClearBackBuffer(kBlack);
     PresentFrame(true);
+    BreakOffScoreExchange();
     SaveSettings();
     ShutdownMusic();
     FreeNumber(-1);

@@ -3,13 +3,23 @@
 // FTP password can show up nowhere.
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "platform/net_transfer.h"
+#include "platform/net_transfer_internal.h"
 
 namespace {
+
+// How often a transfer looks whether it has been broken off while it waits.
+constexpr int kBreakCheckMs = 100;
+constexpr int kMaxRedirects = 5;
+constexpr long kHttpOk = 200;
 
 // One easy handle with the library set up around it; the set-up is counted,
 // so nothing of it lingers between exchanges.
@@ -33,9 +43,21 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
+struct CommandsFree {
+    void operator()(curl_slist* commands) const { curl_slist_free_all(commands); }
+};
+using Commands = std::unique_ptr<curl_slist, CommandsFree>;
+
+struct UrlFree {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+
+// Only the body of a 200 answer goes into the file; the bodies of redirects
+// are counted against the cap and dropped.
 struct DownloadSink {
+    CURL* handle = nullptr;
     std::FILE* file = nullptr;
-    int64_t written = 0;
+    int64_t received = 0;
     int64_t maxBytes = 0;
 };
 
@@ -43,6 +65,21 @@ struct DownloadSink {
 long AtLeastOneSecond(int32_t seconds) { return seconds < 1 ? 1L : static_cast<long>(seconds); }
 
 bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
+
+curl_socket_t OpenSocket(void* control, curlsocktype, curl_sockaddr* address) {
+    const int socketFd =
+        OpenBreakableSocket(*static_cast<TransferBreak*>(control), address->family, address->socktype, address->protocol);
+    return socketFd < 0 ? CURL_SOCKET_BAD : socketFd;
+}
+
+int CloseSocket(void* control, curl_socket_t socketFd) {
+    CloseBreakableSocket(*static_cast<TransferBreak*>(control), socketFd);
+    return 0;
+}
+
+int CheckBreak(void* control, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<TransferBreak*>(control)->broken.load() ? 1 : 0;
+}
 
 // Connecting, every single reply (an FTP greeting included), the server
 // connecting back in active mode, a stalled body and the whole transfer all
@@ -57,91 +94,218 @@ void SetLimits(CURL* curl, const TransferLimits& limits) {
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, AtLeastOneSecond(limits.totalSeconds));
 }
 
+// Every socket goes through the break list, and a name lookup still running
+// when the transfer is broken off is left behind rather than waited for.
+void SetBreakable(CURL* curl, TransferBreak& control) {
+    curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, OpenSocket);
+    curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &control);
+    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, CloseSocket);
+    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, &control);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, CheckBreak);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &control);
+    curl_easy_setopt(curl, CURLOPT_QUICK_EXIT, 1L);
+}
+
 // The game reads no environment variables, so no proxy comes in through them.
-void SetCommon(CURL* curl, const std::string& url, const char* protocols, const TransferLimits& limits) {
+void SetCommon(CURL* curl, const std::string& url, const char* protocols, const TransferLimits& limits,
+               TransferBreak& control) {
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
     curl_easy_setopt(curl, CURLOPT_PROXY, "");
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "Quorel");
     SetLimits(curl, limits);
+    SetBreakable(curl, control);
+}
+
+// Runs the transfer in steps of at most kBreakCheckMs, so a break is seen
+// within that time whatever the library waits for; the sockets shut down by
+// the break end any wait deeper inside it.
+CURLcode PerformBreakable(CURL* curl, TransferBreak& control) {
+    CURLM* multi = curl_multi_init();
+    if (multi == nullptr) return CURLE_OUT_OF_MEMORY;
+    curl_multi_add_handle(multi, curl);
+    CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+    int running = 1;
+    while (running > 0 && !control.broken.load()) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) break;
+        if (running > 0) curl_multi_poll(multi, nullptr, 0, kBreakCheckMs, nullptr);
+    }
+    int left = 0;
+    while (const CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        if (message->msg == CURLMSG_DONE) result = message->data.result;
+    }
+    curl_multi_remove_handle(multi, curl);
+    curl_multi_cleanup(multi);
+    return control.broken.load() ? CURLE_ABORTED_BY_CALLBACK : result;
 }
 
 size_t WriteToSink(char* data, size_t size, size_t count, void* user) {
     DownloadSink& sink = *static_cast<DownloadSink*>(user);
     const size_t bytes = size * count;
-    if (static_cast<int64_t>(bytes) > sink.maxBytes - sink.written) return 0;  // aborts the transfer
-    sink.written += static_cast<int64_t>(bytes);
+    if (static_cast<int64_t>(bytes) > sink.maxBytes - sink.received) return 0;  // aborts the transfer
+    sink.received += static_cast<int64_t>(bytes);
+    long status = 0;
+    curl_easy_getinfo(sink.handle, CURLINFO_RESPONSE_CODE, &status);
+    if (status != kHttpOk) return bytes;
     return std::fwrite(data, 1, bytes, sink.file);
 }
 
-bool FetchInto(const std::string& url, std::FILE* file, const DownloadOptions& options) {
-    CurlHandle curl;
-    if (curl.handle == nullptr) return false;
-    DownloadSink sink{file, 0, options.maxBytes};
-    SetCommon(curl.handle, url, "http", options.limits);
-    curl_easy_setopt(curl.handle, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl.handle, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl.handle, CURLOPT_REDIR_PROTOCOLS_STR, "http");
-    curl_easy_setopt(curl.handle, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl.handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
-    curl_easy_setopt(curl.handle, CURLOPT_WRITEFUNCTION, WriteToSink);
-    curl_easy_setopt(curl.handle, CURLOPT_WRITEDATA, &sink);
-    return curl_easy_perform(curl.handle) == CURLE_OK;
+// The host of an http:// address, in lower case, or nothing for any other
+// kind of address.
+std::optional<std::string> HttpHost(const std::string& url) {
+    const std::unique_ptr<CURLU, UrlFree> parsed(curl_url());
+    char* scheme = nullptr;
+    char* host = nullptr;
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
+        curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK ||
+        curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK) {
+        curl_free(scheme);
+        return std::nullopt;
+    }
+    std::string name(host);
+    const bool http = std::string(scheme) == "http";
+    curl_free(scheme);
+    curl_free(host);
+    if (!http) return std::nullopt;
+    std::ranges::transform(name, name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return name;
 }
 
-bool PutFile(std::FILE* file, curl_off_t size, const std::string& url, const UploadOptions& options) {
+// A redirect may move the file to another port or path of the same server,
+// never to another host: the score server is the one the player named.
+bool SameHttpHost(const std::string& from, const std::string& to) {
+    const std::optional<std::string> fromHost = HttpHost(from);
+    return fromHost && fromHost == HttpHost(to);
+}
+
+// One answer; its status is handed back.
+CURLcode FetchOnce(CURL* curl, const std::string& url, DownloadSink& sink, const DownloadOptions& options,
+                   TransferBreak& control, long& status) {
+    SetCommon(curl, url, "http", options.limits, control);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToSink);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    const CURLcode result = PerformBreakable(curl, control);
+    status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    return result;
+}
+
+// Only a 200 answer carries the file: a redirect is followed while it stays
+// on the same host, and every other answer (a 204, a 3xx without a place to
+// go, an error) fails the download.
+TransferStatus FetchInto(const std::string& url, std::FILE* file, const DownloadOptions& options,
+                         TransferBreak& control) {
     CurlHandle curl;
-    if (curl.handle == nullptr) return false;
-    SetCommon(curl.handle, url, "ftp", options.limits);
-    curl_easy_setopt(curl.handle, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl.handle, CURLOPT_READDATA, file);
-    curl_easy_setopt(curl.handle, CURLOPT_INFILESIZE_LARGE, size);
-    curl_easy_setopt(curl.handle, CURLOPT_TRANSFERTEXT, 0L);
-    curl_easy_setopt(curl.handle, CURLOPT_FTPPORT, options.passive ? nullptr : "-");
-    if (!options.user.empty()) {
-        curl_easy_setopt(curl.handle, CURLOPT_USERNAME, options.user.c_str());
-        curl_easy_setopt(curl.handle, CURLOPT_PASSWORD, options.password.c_str());
+    if (curl.handle == nullptr) return TransferStatus::Unavailable;
+    DownloadSink sink{curl.handle, file, 0, options.maxBytes};
+    std::string address = url;
+    for (int hop = 0; hop <= kMaxRedirects; ++hop) {
+        long status = 0;
+        if (FetchOnce(curl.handle, address, sink, options, control, status) != CURLE_OK) break;
+        if (status == kHttpOk) return TransferStatus::Succeeded;
+        char* next = nullptr;
+        curl_easy_getinfo(curl.handle, CURLINFO_REDIRECT_URL, &next);
+        if (status < 300 || status > 399 || next == nullptr || !SameHttpHost(address, next)) break;
+        address = next;
     }
-    // A leading '*' lets the put go ahead when the server refuses the CWD.
-    const std::string enter = "*CWD " + options.enterDirectory;
-    curl_slist* commands = options.enterDirectory.empty() ? nullptr : curl_slist_append(nullptr, enter.c_str());
-    curl_easy_setopt(curl.handle, CURLOPT_QUOTE, commands);
-    const bool stored = curl_easy_perform(curl.handle) == CURLE_OK;
-    curl_slist_free_all(commands);
-    return stored;
+    return TransferStatus::Failed;
+}
+
+// Before the put, the directory is entered (a refusal does not stop the
+// put: the leading '*'), and an earlier temporary file may be deleted.
+CURLcode PutFile(CURL* curl, std::FILE* file, curl_off_t size, const std::string& url, const UploadOptions& options,
+                 const std::vector<std::string>& before, const std::vector<std::string>& after,
+                 TransferBreak& control) {
+    std::rewind(file);
+    SetCommon(curl, url, "ftp", options.limits, control);
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl, CURLOPT_READDATA, file);
+    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, size);
+    curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L);
+    curl_easy_setopt(curl, CURLOPT_FTPPORT, options.passive ? nullptr : "-");
+    // The data connection goes to the server we logged in to, whatever
+    // address its passive answer names.
+    curl_easy_setopt(curl, CURLOPT_FTP_SKIP_PASV_IP, 1L);
+    if (!options.user.empty()) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, options.user.c_str());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, options.password.c_str());
+    }
+    Commands quote;
+    Commands postquote;
+    for (const std::string& command : before) quote.reset(curl_slist_append(quote.release(), command.c_str()));
+    for (const std::string& command : after) postquote.reset(curl_slist_append(postquote.release(), command.c_str()));
+    curl_easy_setopt(curl, CURLOPT_QUOTE, quote.get());
+    curl_easy_setopt(curl, CURLOPT_POSTQUOTE, postquote.get());
+    const CURLcode result = PerformBreakable(curl, control);
+    curl_easy_setopt(curl, CURLOPT_QUOTE, nullptr);
+    curl_easy_setopt(curl, CURLOPT_POSTQUOTE, nullptr);
+    return result;
+}
+
+// Up under the temporary name and renamed over the real one; where the
+// server refuses the rename, the temporary file goes and the real name is
+// stored directly.
+TransferStatus PutInPlace(std::FILE* file, curl_off_t size, const std::string& server, const UploadOptions& options,
+                          TransferBreak& control) {
+    CurlHandle curl;
+    if (curl.handle == nullptr) return TransferStatus::Unavailable;
+    std::vector<std::string> enter;
+    if (!options.directory.empty()) enter.push_back("*CWD " + options.directory);
+    const std::string direct = server + "/" + options.name;
+    if (options.temporaryName.empty()) {
+        return PutFile(curl.handle, file, size, direct, options, enter, {}, control) == CURLE_OK
+                   ? TransferStatus::Succeeded
+                   : TransferStatus::Failed;
+    }
+    const CURLcode renamed = PutFile(curl.handle, file, size, server + "/" + options.temporaryName, options, enter,
+                                     {"RNFR " + options.temporaryName, "RNTO " + options.name}, control);
+    if (renamed == CURLE_OK) return TransferStatus::Succeeded;
+    if (renamed != CURLE_QUOTE_ERROR) return TransferStatus::Failed;
+    enter.push_back("*DELE " + options.temporaryName);
+    return PutFile(curl.handle, file, size, direct, options, enter, {}, control) == CURLE_OK ? TransferStatus::Succeeded
+                                                                                             : TransferStatus::Failed;
+}
+
+bool SafeForCommands(const UploadOptions& options) {
+    for (const std::string* text :
+         {&options.user, &options.password, &options.directory, &options.name, &options.temporaryName}) {
+        if (HasLineBreak(*text)) return false;
+    }
+    return !options.name.empty();
 }
 
 }  // namespace
 
-bool TransfersPossible() { return true; }
-
 // The body goes to a file beside the target first, so a failed or cut-off
 // download never leaves half a file behind nor destroys the one there.
-bool DownloadUrlToFile(const std::string& url, const std::string& path, const DownloadOptions& options) {
+TransferStatus DownloadBlocking(const std::string& url, const std::string& path, const DownloadOptions& options,
+                                TransferBreak& control) {
     const std::string partial = path + ".part";
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(partial.c_str(), "wb"));
-    if (!file) return false;
-    bool complete = FetchInto(url, file.get(), options);
-    complete = std::fclose(file.release()) == 0 && complete;
+    if (!file) return TransferStatus::Failed;
+    TransferStatus status = FetchInto(url, file.get(), options, control);
+    if (std::fclose(file.release()) != 0 && status == TransferStatus::Succeeded) status = TransferStatus::Failed;
     std::error_code failure;
-    if (complete) std::filesystem::rename(partial, path, failure);
-    complete = complete && !failure;
-    if (!complete) std::filesystem::remove(partial, failure);
-    return complete;
+    if (status == TransferStatus::Succeeded) std::filesystem::rename(partial, path, failure);
+    if (failure) status = TransferStatus::Failed;
+    if (status != TransferStatus::Succeeded) std::filesystem::remove(partial, failure);
+    return status;
 }
 
-bool UploadFileToUrl(const std::string& path, const std::string& url, const UploadOptions& options) {
+TransferStatus UploadBlocking(const std::string& path, const std::string& server, const UploadOptions& options,
+                              TransferBreak& control) {
     // A line break would let a value smuggle a command of its own onto the
     // control connection.
-    if (HasLineBreak(options.user) || HasLineBreak(options.password) || HasLineBreak(options.enterDirectory)) {
-        return false;
-    }
+    if (!SafeForCommands(options)) return TransferStatus::Failed;
     std::error_code failure;
     const uintmax_t size = std::filesystem::file_size(path, failure);
-    if (failure) return false;
+    if (failure) return TransferStatus::Failed;
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    return file && PutFile(file.get(), static_cast<curl_off_t>(size), url, options);
+    if (!file) return TransferStatus::Failed;
+    return PutInPlace(file.get(), static_cast<curl_off_t>(size), server, options, control);
 }

@@ -1,5 +1,7 @@
 #include "scores/container_file.h"
 
+#include <algorithm>
+
 #include "platform/platform.h"
 #include "scores/byte_order.h"
 #include "scores/container_scramble.h"
@@ -30,12 +32,12 @@ std::vector<uint8_t> ContainerFromPlain(std::span<const uint8_t> plain) {
     return container;
 }
 
-std::optional<std::vector<uint8_t>> PlainFromContainer(std::span<const uint8_t> container) {
+std::optional<std::vector<uint8_t>> PlainFromContainer(std::span<const uint8_t> container, uint32_t maxPlainSize) {
     if (container.size() < kContainerHeaderSize) return std::nullopt;
     std::vector<uint8_t> body(container.begin() + 4, container.end());
     ScrambleFrom(body, kKeyPositionAfterMagic);
     const uint32_t plainSize = LoadLe32(body.data());
-    if (plainSize == 0 || plainSize > kMaxPlainSize) return std::nullopt;
+    if (plainSize == 0 || plainSize > std::min(maxPlainSize, kMaxPlainSize)) return std::nullopt;
     return UnpackStream(std::span<const uint8_t>(body).subspan(4), plainSize);
 }
 
@@ -47,8 +49,9 @@ size_t WriteContainer(const std::string& path) {
     return container.size();
 }
 
-std::optional<std::vector<uint8_t>> ReadContainer(const std::string& path) {
-    const std::optional<std::vector<uint8_t>> file = ReadFileBytes(path, LargestContainerSize(kMaxPlainSize));
+std::optional<std::vector<uint8_t>> ReadContainer(const std::string& path, uint32_t maxPlainSize) {
+    maxPlainSize = std::min(maxPlainSize, kMaxPlainSize);
+    const std::optional<std::vector<uint8_t>> file = ReadFileBytes(path, LargestContainerSize(maxPlainSize));
     if (!file) return std::nullopt;
-    return PlainFromContainer(*file);
+    return PlainFromContainer(*file, maxPlainSize);
 }

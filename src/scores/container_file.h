@@ -27,13 +27,17 @@ constexpr size_t LargestContainerSize(size_t plainSize) { return kContainerHeade
 // reads back as no data, which would drop the player's settings.
 std::vector<uint8_t> ContainerFromPlain(std::span<const uint8_t> plain);
 // The plain content of container bytes, or no data when they are too short,
-// state a size of 0 or over kMaxPlainSize, or hold a damaged stream. Bytes
-// 0-3 are never looked at, so any file is tried as a container.
-std::optional<std::vector<uint8_t>> PlainFromContainer(std::span<const uint8_t> container);
+// state a size of 0 or over maxPlainSize, or hold a damaged stream. Bytes
+// 0-3 are never looked at, so any file is tried as a container. A reader
+// that knows how large its content can be passes that bound, so a forged
+// size is turned away before a single byte is unpacked.
+std::optional<std::vector<uint8_t>> PlainFromContainer(std::span<const uint8_t> container,
+                                                       uint32_t maxPlainSize = kMaxPlainSize);
 
 // Replaces the plain file at the path by its container. Returns the bytes
 // written, or 0 when it wrote nothing (an empty or oversized file) or the
 // write failed.
 size_t WriteContainer(const std::string& path);
-// The plain content of the container file at the path, or no data.
-std::optional<std::vector<uint8_t>> ReadContainer(const std::string& path);
+// The plain content of the container file at the path, or no data; a file
+// longer than any container of maxPlainSize bytes is not even read.
+std::optional<std::vector<uint8_t>> ReadContainer(const std::string& path, uint32_t maxPlainSize = kMaxPlainSize);

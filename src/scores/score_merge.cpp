@@ -1,6 +1,9 @@
 #include "scores/score_merge.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "scores/score_tables.h"
@@ -36,7 +39,34 @@ void MergeTable(ScoreTable& local, const ServerRows& server) {
     std::copy(merged.begin(), merged.begin() + kRankedRows, local.begin() + 1);
 }
 
+using StoredFields = std::tuple<std::string, int32_t, int32_t, int32_t>;
+
+template <typename Rows>
+std::vector<StoredFields> SortedFields(const Rows& rows) {
+    std::vector<StoredFields> fields;
+    for (const ScoreEntry& row : rows) fields.emplace_back(row.entryName, row.entryScore, row.entryChapter, row.entryDate);
+    std::ranges::sort(fields);
+    return fields;
+}
+
+// The merge, tried on a copy: when it comes out as the server's own rows,
+// the server lacks nothing of ours.
+bool HoldsLocalRows(const ScoreTable& local, const ServerRows& server) {
+    ScoreTable merged = local;
+    MergeTable(merged, server);
+    return SortedFields(std::span<const ScoreEntry>(merged).subspan(1)) == SortedFields(server);
+}
+
 }  // namespace
+
+bool ServerHoldsLocalRows(std::span<const uint8_t> payload) {
+    const auto server = std::make_unique<SettingsContent>();
+    if (!ParseSettingsPayload(payload, *server)) return false;
+    for (int32_t mode = 0; mode < kScoreTableCount; ++mode) {
+        if (!HoldsLocalRows(game.scores.ScoreTables[mode], server->rows[mode])) return false;
+    }
+    return true;
+}
 
 bool MergeDownloadedScores(std::span<const uint8_t> payload) {
     const auto server = std::make_unique<SettingsContent>();

@@ -12,3 +12,8 @@
 // ranking. A payload that does not hold all 600 records changes nothing and
 // returns false.
 bool MergeDownloadedScores(std::span<const uint8_t> payload);
+// Whether the server's tables in the payload already hold every local row
+// that a merge would bring onto them: merging would add nothing. A row the
+// server's better scores push off its top 100 counts as held. False for a
+// payload that does not hold all 600 records.
+bool ServerHoldsLocalRows(std::span<const uint8_t> payload);

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <filesystem>
 #include <optional>
-#include <vector>
 
 #include "scores/file_bytes.h"
 
@@ -13,6 +14,23 @@ constexpr size_t kMaxSettingsBytes = 64 * 1024;
 constexpr size_t kMaxHostLength = 253;
 constexpr int32_t kMaxPort = 65535;
 constexpr int32_t kMaxTimeoutSeconds = 60;
+constexpr int32_t kMaxExchangeSeconds = 300;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// What the reader is working through: the settings so far, where it is and
+// what it found wrong.
+struct SettingsReader {
+    ServerSettings settings;
+    int32_t lineNumber = 0;
+    std::vector<std::string>* problems = nullptr;
+};
+
+void Complain(SettingsReader& reader, std::string_view key, std::string_view what) {
+    if (reader.problems == nullptr) return;
+    std::string text = "line " + std::to_string(reader.lineNumber) + ": ";
+    if (!key.empty()) text.append(key).append(" ");
+    reader.problems->push_back(text.append(what));
+}
 
 std::string_view Trimmed(std::string_view text) {
     const size_t first = text.find_first_not_of(" \t");
@@ -50,43 +68,96 @@ bool HasControlCharacter(std::string_view text) {
                        [](char c) { return (static_cast<unsigned char>(c) < 32 && c != '\t') || c == 127; });
 }
 
-void SetNumber(int32_t& field, std::string_view value, int32_t lowest, int32_t highest) {
-    if (const auto number = NumberIn(value, lowest, highest)) field = *number;
+// A '#' after a value that was not taken is most likely meant as a comment.
+void ComplainOfValue(SettingsReader& reader, std::string_view key, std::string_view value, std::string what) {
+    if (value.find('#') != std::string_view::npos) what += " (a comment must stand on a line of its own)";
+    Complain(reader, key, what);
 }
 
-void ApplySetting(ServerSettings& settings, std::string_view key, std::string_view value) {
-    if (key == "host" && IsPlainHost(value)) settings.host = value;
-    if (key == "http_port") SetNumber(settings.httpPort, value, 1, kMaxPort);
-    if (key == "ftp_port") SetNumber(settings.ftpPort, value, 1, kMaxPort);
-    if (key == "user") settings.user = value;
-    if (key == "password") settings.password = value;
-    if (key == "ftp_mode" && (value == "active" || value == "passive")) settings.passive = value == "passive";
-    if (key == "connect_timeout") SetNumber(settings.limits.connectSeconds, value, 1, kMaxTimeoutSeconds);
-    if (key == "stall_timeout") SetNumber(settings.limits.stallSeconds, value, 1, kMaxTimeoutSeconds);
-    if (key == "transfer_timeout") SetNumber(settings.limits.totalSeconds, value, 1, kMaxTimeoutSeconds);
+void SetNumber(SettingsReader& reader, int32_t& field, std::string_view key, std::string_view value,
+               int32_t lowest, int32_t highest) {
+    if (const auto number = NumberIn(value, lowest, highest)) {
+        field = *number;
+    } else {
+        ComplainOfValue(reader, key, value,
+                        "is not a whole number from " + std::to_string(lowest) + " to " + std::to_string(highest));
+    }
 }
 
-void ApplyLine(ServerSettings& settings, std::string_view line) {
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+void ApplySetting(SettingsReader& reader, std::string_view key, std::string_view value) {
+    ServerSettings& settings = reader.settings;
+    if (key == "host") {
+        if (IsPlainHost(value)) {
+            settings.host = value;
+        } else {
+            ComplainOfValue(reader, key, value, "is not a host name or address");
+        }
+    } else if (key == "http_port") {
+        SetNumber(reader, settings.httpPort, key, value, 1, kMaxPort);
+    } else if (key == "ftp_port") {
+        SetNumber(reader, settings.ftpPort, key, value, 1, kMaxPort);
+    } else if (key == "user") {
+        settings.user = value;
+    } else if (key == "password") {
+        settings.password = value;
+    } else if (key == "ftp_mode") {
+        if (value == "active" || value == "passive") {
+            settings.passive = value == "passive";
+        } else {
+            ComplainOfValue(reader, key, value, "is neither active nor passive");
+        }
+    } else if (key == "connect_timeout") {
+        SetNumber(reader, settings.limits.connectSeconds, key, value, 1, kMaxTimeoutSeconds);
+    } else if (key == "stall_timeout") {
+        SetNumber(reader, settings.limits.stallSeconds, key, value, 1, kMaxTimeoutSeconds);
+    } else if (key == "transfer_timeout") {
+        SetNumber(reader, settings.limits.totalSeconds, key, value, 1, kMaxTimeoutSeconds);
+    } else if (key == "exchange_timeout") {
+        SetNumber(reader, settings.exchangeSeconds, key, value, 1, kMaxExchangeSeconds);
+    } else {
+        Complain(reader, "", "unknown key");
+    }
+}
+
+// Only a known key is ever named: an unknown one may be a mistyped value.
+void ApplyLine(SettingsReader& reader, std::string_view line) {
     const size_t equals = line.find('=');
-    if (Trimmed(line).starts_with('#') || equals == std::string_view::npos || HasControlCharacter(line)) return;
-    ApplySetting(settings, Trimmed(line.substr(0, equals)), Trimmed(line.substr(equals + 1)));
+    if (Trimmed(line).empty() || Trimmed(line).starts_with('#')) return;
+    if (equals == std::string_view::npos) return Complain(reader, "", "not a key = value line");
+    const std::string_view key = Trimmed(line.substr(0, equals));
+    if (HasControlCharacter(line)) return Complain(reader, "", "a control character in the line");
+    ApplySetting(reader, key, Trimmed(line.substr(equals + 1)));
 }
 
 }  // namespace
 
-ServerSettings ParseServerSettings(std::string_view text) {
-    ServerSettings settings;
+ServerSettings ParseServerSettings(std::string_view text, std::vector<std::string>* problems) {
+    SettingsReader reader{ServerSettings{}, 0, problems};
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     while (!text.empty()) {
-        const size_t end = std::min(text.find('\n'), text.size());
-        ApplyLine(settings, text.substr(0, end));
-        text.remove_prefix(std::min(end + 1, text.size()));
+        const size_t end = std::min(text.find_first_of("\r\n"), text.size());
+        ++reader.lineNumber;
+        ApplyLine(reader, text.substr(0, end));
+        const bool crLf = text.substr(end).starts_with("\r\n");
+        text.remove_prefix(std::min(end + (crLf ? 2 : 1), text.size()));
     }
-    return settings;
+    return reader.settings;
 }
 
 ServerSettings ReadServerSettings(const std::string& path) {
+    const std::string name = std::filesystem::path(path).filename().string();
     const std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(path, kMaxSettingsBytes);
-    if (!bytes) return ServerSettings{};
-    return ParseServerSettings(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    std::error_code failure;
+    if (!bytes) {
+        if (std::filesystem::exists(path, failure)) {
+            std::fprintf(stderr, "quorel: %s cannot be read or is larger than 64 KiB; no server is used\n",
+                         name.c_str());
+        }
+        return ServerSettings{};
+    }
+    std::vector<std::string> problems;
+    const ServerSettings settings =
+        ParseServerSettings(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &problems);
+    for (const std::string& problem : problems) std::fprintf(stderr, "quorel: %s %s\n", name.c_str(), problem.c_str());
+    return settings;
 }

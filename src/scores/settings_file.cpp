@@ -70,8 +70,16 @@ bool ApplySettingsPayload(std::span<const uint8_t> payload) {
     return read;
 }
 
+std::optional<std::vector<uint8_t>> ReadSettingsContainer(const std::string& path) {
+    return ReadContainer(path, static_cast<uint32_t>(kLargestSettingsPayload));
+}
+
+std::optional<std::vector<uint8_t>> SettingsPayloadOf(std::span<const uint8_t> container) {
+    return PlainFromContainer(container, static_cast<uint32_t>(kLargestSettingsPayload));
+}
+
 void LoadSettings() {
-    const std::optional<std::vector<uint8_t>> payload = ReadContainer(SettingsPath());
+    const std::optional<std::vector<uint8_t>> payload = ReadSettingsContainer(SettingsPath());
     ApplySettingsPayload(payload ? std::span<const uint8_t>(*payload) : std::span<const uint8_t>());
 }
 

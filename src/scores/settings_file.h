@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 // Reads Quorel.ini in the start directory, or applies the defaults when it is
 // missing or unreadable; then ranks all six tables.
@@ -24,3 +26,9 @@ void ExportScoreText();
 // payload was read.
 bool ApplySettingsPayload(std::span<const uint8_t> payload);
 std::string SettingsPath();
+// The payload of a settings container, Quorel.ini or a score server's file,
+// or no data. A container that states more than any score file can hold is
+// turned away unread.
+std::optional<std::vector<uint8_t>> ReadSettingsContainer(const std::string& path);
+// The same for container bytes already read.
+std::optional<std::vector<uint8_t>> SettingsPayloadOf(std::span<const uint8_t> container);

@@ -28,10 +28,12 @@ bool ReadByte(PayloadReader& reader, uint8_t& value) {
     return true;
 }
 
+// The zero that ends a name must come within kMaxNameLength bytes.
 bool ReadName(PayloadReader& reader, std::string& name) {
     const auto start = reader.bytes.begin() + static_cast<std::ptrdiff_t>(reader.position);
-    const auto end = std::find(start, reader.bytes.end(), uint8_t{0});
-    if (end == reader.bytes.end()) return false;
+    const size_t searched = std::min(reader.bytes.size() - reader.position, kMaxNameLength + 1);
+    const auto end = std::find(start, start + static_cast<std::ptrdiff_t>(searched), uint8_t{0});
+    if (end == start + static_cast<std::ptrdiff_t>(searched)) return false;
     name.assign(start, end);
     reader.position += name.size() + 1;
     return true;
@@ -52,9 +54,10 @@ bool ReadHeader(PayloadReader& reader, SettingsContent& content) {
            ReadByte(reader, content.rasterlines);
 }
 
-// A name is written up to its first zero byte, as that byte ends it in the file.
+// A name is written up to its first zero byte, as that byte ends it in the
+// file, and no longer than a reader takes.
 void AppendRecord(std::vector<uint8_t>& bytes, const ScoreEntry& entry) {
-    const std::string_view name(entry.entryName.c_str());
+    const std::string_view name = std::string_view(entry.entryName.c_str()).substr(0, kMaxNameLength);
     bytes.insert(bytes.end(), name.begin(), name.end());
     bytes.push_back(0);
     AppendLe32(bytes, static_cast<uint32_t>(entry.entryScore));
@@ -72,7 +75,7 @@ bool ParseSettingsPayload(std::span<const uint8_t> payload, SettingsContent& con
             if (!ReadRecord(reader, entry)) return false;
         }
     }
-    return true;
+    return reader.position == payload.size();
 }
 
 std::vector<uint8_t> SettingsPayloadBytes(const SettingsContent& content) {

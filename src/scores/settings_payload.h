@@ -22,11 +22,23 @@ struct SettingsContent {
 };
 
 constexpr size_t kSettingsHeaderSize = 13;
+// The longest name a score file may hold. The name entry takes ten
+// characters; the rest is room for other clients of the format. Bounding it
+// bounds the whole file, so tables merged from any number of score files
+// can always be saved again.
+constexpr size_t kMaxNameLength = 32;
+constexpr size_t kRecordFixedSize = 13;  // the name's zero byte and three integers
+constexpr size_t kLargestSettingsPayload =
+    kSettingsHeaderSize +
+    static_cast<size_t>(kScoreTableCount) * static_cast<size_t>(kRankedRows) * (kMaxNameLength + kRecordFixedSize);
 
-// The content of a payload, or false when it ends before the header and all
-// 600 records are read (a name without its closing zero is the same case).
-// Bytes after the last record are ignored. No field is range-tested here.
+// The content of a payload, or false when it is not a score file: it ends
+// before the header and all 600 records are read (a name without its
+// closing zero is the same case), a name is longer than kMaxNameLength, or
+// bytes follow the last record. No other field is range-tested here.
 bool ParseSettingsPayload(std::span<const uint8_t> payload, SettingsContent& content);
+// The payload of the content; a name is written up to its first zero byte
+// and at most kMaxNameLength bytes, so every payload written reads back.
 std::vector<uint8_t> SettingsPayloadBytes(const SettingsContent& content);
 // The options' defaults and the "Halvendor" tables, 4000 down to 40.
 SettingsContent DefaultSettingsContent();

@@ -16,11 +16,13 @@ constexpr const char* kStatusAllDone = "all done";
 constexpr const char* kStatusExportFailed = "error";
 constexpr const char* kStatusDownloadFailed = "error online submit";
 constexpr const char* kStatusUploadFailed = "error server";
+// Shown for as long as an online exchange runs; a click on it does nothing.
+constexpr const char* kStatusExchanging = "exchanging scores";
 // The password must not cross the wire while a packet-capture program runs.
 constexpr const char* kStatusCaptureRunning = "error packet capture";
 // The exchange needs FTP, which a page in a browser cannot speak.
 constexpr const char* kStatusNoTransfers = "not in a web browser";
 
-inline constexpr std::array kStatusTexts{kStatusOnlineSubmit,   kStatusAllDone,        kStatusExportFailed,
-                                         kStatusDownloadFailed, kStatusUploadFailed,   kStatusCaptureRunning,
-                                         kStatusNoTransfers};
+inline constexpr std::array kStatusTexts{kStatusOnlineSubmit,   kStatusAllDone,      kStatusExportFailed,
+                                         kStatusDownloadFailed, kStatusUploadFailed, kStatusExchanging,
+                                         kStatusCaptureRunning, kStatusNoTransfers};

@@ -9,6 +9,7 @@
 #include "gfx/fonts.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
+#include "scores/online_exchange.h"
 #include "scores/score_tables.h"
 #include "scores/status_texts.h"
 #include "screens/page_arrows.h"
@@ -70,7 +71,9 @@ void DrawLastScore(int32_t y) {
     DrawSmallText(-1, y, text, StepPulse(game.gfx.blinkPulse));
 }
 
+// While an exchange runs the line only shows that it does.
 void ClickStatus() {
+    if (ScoreExchangeRunning()) return;
     if (game.scores.StatusText == kStatusOnlineSubmit) {
         game.screen.scores = 0;
         game.screen.onlineSubmit = 1;

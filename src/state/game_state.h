@@ -9,6 +9,7 @@
 
 #include "state/audio_state.h"
 #include "state/board_state.h"
+#include "state/exchange_state.h"
 #include "state/flow_state.h"
 #include "state/game_mode.h"
 #include "state/gfx_state.h"
@@ -50,6 +51,7 @@ struct Game {
     PlayState playScreen;
     CursorState cursor;
     ScoreState scores;
+    ExchangeState exchange;
     ScreensState screens;
     AudioState audio;
 };

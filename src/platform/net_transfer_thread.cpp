@@ -1,0 +1,98 @@
+// The one transfer thread: started for each transfer, polled by the game
+// once a pass, and broken off on request.
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <system_error>
+#include <thread>
+
+#include "platform/net_transfer.h"
+#include "platform/net_transfer_internal.h"
+
+namespace {
+
+using TransferJob = std::function<TransferStatus(TransferBreak&)>;
+
+struct TransferThread {
+    std::thread thread;
+    std::atomic<TransferStatus> status{TransferStatus::Idle};
+    std::unique_ptr<TransferBreak> control;
+
+    // A transfer still running when the program ends is broken off, so the
+    // thread never outlives the data it works on.
+    ~TransferThread() { CancelTransfer(); }
+};
+
+TransferThread current;
+
+bool StartJob(TransferJob job) {
+    if (current.thread.joinable()) {
+        if (current.status.load() == TransferStatus::Running) return false;
+        current.thread.join();
+    }
+    current.control = std::make_unique<TransferBreak>();
+    current.status.store(TransferStatus::Running);
+    try {
+        current.thread = std::thread([job = std::move(job), control = current.control.get()] {
+            current.status.store(job(*control));
+        });
+    } catch (const std::system_error&) {
+        current.status.store(TransferStatus::Idle);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int OpenBreakableSocket(TransferBreak& control, int domain, int type, int protocol) {
+    const std::lock_guard<std::mutex> held(control.lock);
+    if (control.broken.load()) return -1;
+    const int socketFd = socket(domain, type | SOCK_CLOEXEC, protocol);
+    if (socketFd >= 0) control.sockets.push_back(socketFd);
+    return socketFd;
+}
+
+// Closed under the lock, so a break never shuts down a number that has
+// meanwhile been given to another file.
+void CloseBreakableSocket(TransferBreak& control, int socketFd) {
+    const std::lock_guard<std::mutex> held(control.lock);
+    std::erase(control.sockets, socketFd);
+    close(socketFd);
+}
+
+void BreakTransfer(TransferBreak& control) {
+    const std::lock_guard<std::mutex> held(control.lock);
+    control.broken.store(true);
+    for (const int socketFd : control.sockets) shutdown(socketFd, SHUT_RDWR);
+}
+
+bool TransfersPossible() { return true; }
+
+bool StartDownload(const std::string& url, const std::string& path, const DownloadOptions& options) {
+    return StartJob([=](TransferBreak& control) { return DownloadBlocking(url, path, options, control); });
+}
+
+bool StartUpload(const std::string& path, const std::string& server, const UploadOptions& options) {
+    return StartJob([=](TransferBreak& control) { return UploadBlocking(path, server, options, control); });
+}
+
+TransferStatus PollTransfer() {
+    const TransferStatus status = current.status.load();
+    if (status == TransferStatus::Running || !current.thread.joinable()) return status;
+    current.thread.join();
+    current.control.reset();
+    current.status.store(TransferStatus::Idle);
+    return status;
+}
+
+void CancelTransfer() {
+    if (!current.thread.joinable()) return;
+    BreakTransfer(*current.control);
+    current.thread.join();
+    current.control.reset();
+    current.status.store(TransferStatus::Idle);
+}

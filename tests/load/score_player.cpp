@@ -1,0 +1,86 @@
+// One simulated player for the exchange's load test: the whole game,
+// headless, in the player's own data folder, adding new scores of its own
+// and exchanging them through the same code the game runs, as often as it
+// is told. An exchange that ends in an error is tried again, as a player
+// would press again. At the end the game shuts down the normal way, saving.
+//
+//     quorel_score_player FOLDER NAME NUMBER EXCHANGES
+//
+// FOLDER holds the player's Quorel.server. Before exchange e the player adds
+// one row to every table: NAME with the score 5000 + 100 * NUMBER + e and
+// chapter e. Prints one line of counts; exits with status 1 when an exchange
+// never ended in "all done".
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/main_loop.h"
+#include "scores/online_exchange.h"
+#include "scores/score_tables.h"
+#include "state/game_state.h"
+
+namespace {
+
+constexpr int32_t kTriesPerExchange = 10;
+constexpr auto kLongestExchange = std::chrono::seconds(90);
+
+// As the name entry stores a new entry: into row 100, then ranked.
+void AddScores(const std::string& name, int32_t number, int32_t exchange) {
+    for (int32_t mode = 0; mode < kScoreTableCount; ++mode) {
+        ScoreEntry& entry = game.scores.ScoreTables[mode][kRankedRows];
+        entry.entryName = name;
+        entry.entryScore = 5000 + 100 * number + exchange;
+        entry.entryChapter = exchange;
+        entry.entryDate = 1400000000 + exchange;
+        RankScoreTable(mode);
+    }
+}
+
+// The click on "online submit", then passes until the exchange has ended.
+std::string Exchange() {
+    RankScoreTable(game.gameMode);  // the score screen offers the exchange again
+    game.screen.title = 0;
+    game.screen.scores = 0;
+    game.screen.onlineSubmit = 1;
+    RunPass();
+    const auto giveUp = std::chrono::steady_clock::now() + kLongestExchange;
+    while (ScoreExchangeRunning() && std::chrono::steady_clock::now() < giveUp) RunPass();
+    return game.scores.StatusText;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 5 || chdir(argv[1]) != 0) {
+        std::fprintf(stderr, "usage: quorel_score_player FOLDER NAME NUMBER EXCHANGES\n");
+        return 2;
+    }
+    const std::string name = argv[2];
+    const int32_t number = std::atoi(argv[3]);
+    const int32_t exchanges = std::atoi(argv[4]);
+    std::string error;
+    if (!StartUp(true, error)) {
+        std::fprintf(stderr, "quorel_score_player: %s\n", error.c_str());
+        return 2;
+    }
+    game.optionMusic = 0;
+    game.optionBackground = 0;
+    int32_t tries = 0;
+    int32_t done = 0;
+    for (int32_t exchange = 0; exchange < exchanges; ++exchange) {
+        AddScores(name, number, exchange);
+        for (int32_t attempt = 0; attempt < kTriesPerExchange; ++attempt) {
+            ++tries;
+            if (Exchange() == "all done") {
+                ++done;
+                break;
+            }
+        }
+    }
+    ShutDown();
+    std::printf("%s: %d exchanges, %d tries, %d done\n", name.c_str(), exchanges, tries, done);
+    return done == exchanges ? 0 : 1;
+}
