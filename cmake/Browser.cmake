@@ -24,8 +24,14 @@ function(quorel_browser_page target)
   target_link_options(${target} PRIVATE
     # The main loop and the pause block in their event waits, and a save
     # waits for IndexedDB: Asyncify lets those calls hand control back to
-    # the browser and resume where they were.
+    # the browser and resume where they were. Only the functions on a direct
+    # call path to such a wait are rebuilt for it, which keeps the rest as
+    # small and quick as without (the page starts about a quarter sooner):
+    # a call through a function pointer must never lead to a wait. The
+    # page's tests walk every path that waits (a pass, the pause, the save
+    # after a name entry and at the end).
     -sASYNCIFY
+    -sASYNCIFY_IGNORE_INDIRECT
     -sASYNCIFY_STACK_SIZE=65536
     -sALLOW_MEMORY_GROWTH=1
     -sENVIRONMENT=web

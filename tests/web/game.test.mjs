@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import {
   brightness, clickFrame, countPixels, launchChromium, openGame, pointAt, serveSite, waitForFirstFrame,
-  waitForFrame,
+  waitForFrame, waitForStill,
 } from './game_page.mjs';
 
 // Frame coordinates of what the tests look at and click.
@@ -20,6 +20,7 @@ const settingsArrow = { nextGameMode: [466, 166], nextBackground: [466, 234] };
 
 const gameOver = [200, 290, 315, 315];
 const congratulation = [150, 160, 365, 182];  // the name entry's heading
+const scoreRows = [20, 140, 500, 380];
 
 const nameEntryShows = shot => countPixels(shot, congratulation, p => brightness(p) > 200) > 600;
 const titleShows = shot => countPixels(shot, logo, p => brightness(p) > 180) > 2000 && !nameEntryShows(shot);
@@ -241,8 +242,10 @@ describe('the page', () => {
     await waitForFrame(page, 'the title', titleShows);
     await page.keyboard.type('bm');  // no background behind the text, no tune over the sounds
     await clickFrame(page, ...titleItem.score);
-    // "online submit": 13 characters of 16 pixels.
+    // "online submit": 13 characters of 16 pixels. No sound plays while
+    // the screen still fades in.
     await waitForFrame(page, 'the status line', shot => Math.abs(statusLineWidth(shot) - 13 * 16) < 8);
+    await waitForStill(page, scoreRows);
     const sound = loudestSample(page);
     await clickFrame(page, 257, 513);
     assert.ok(await sound > 0.01, 'the error sound plays');

@@ -78,6 +78,24 @@ export async function waitForFrame(page, what, test, timeoutMs = 20000) {
   }
 }
 
+// Waits until a box of the frame stops changing: a fade over it has ended.
+export async function waitForStill(page, box, timeoutMs = 20000) {
+  const end = Date.now() + timeoutMs;
+  const light = shot => {
+    let sum = 0;
+    for (let y = box[1]; y < box[3]; y++) for (let x = box[0]; x < box[2]; x++) sum += brightness(shot.at(x, y));
+    return sum;
+  };
+  let before = light(await frame(page));
+  for (;;) {
+    await page.waitForTimeout(150);
+    const now = light(await frame(page));
+    if (now > 0 && Math.abs(now - before) <= now / 200) return;
+    if (Date.now() > end) throw new Error('the frame never came to rest');
+    before = now;
+  }
+}
+
 export function brightness([r, g, b]) {
   return (r + g + b) / 3;
 }
