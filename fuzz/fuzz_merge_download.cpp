@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static SettingsContent server;
     const std::span<const uint8_t> payload(data, size);
     game.scores.ScoreTables = local;
-    const bool readable = ParseSettingsPayload(payload, server);
+    const bool readable = ParseSettingsPayload(payload, server, PayloadSource::ScoreServer);
     if (MergeDownloadedScores(payload) != readable) std::abort();
     for (int32_t mode = 0; mode < kScoreTableCount; ++mode) {
         const ScoreTable& merged = game.scores.ScoreTables[mode];

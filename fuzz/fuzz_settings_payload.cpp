@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> payload(data, size);
     static SettingsContent content;
-    if (!ParseSettingsPayload(payload, content)) return 0;
+    if (!ParseSettingsPayload(payload, content, PayloadSource::OwnFile)) return 0;
     if (!ApplySettingsPayload(payload)) std::abort();
     if (game.gameMode < 0 || game.gameMode >= kGameModeCount) std::abort();
     if (game.board.stoneSet < 0 || game.board.stoneSet > 7) std::abort();

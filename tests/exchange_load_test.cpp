@@ -117,7 +117,7 @@ void AwaitPlayers(std::vector<Player>& players) {
 std::unique_ptr<SettingsContent> ContentOf(const fs::path& path) {
     auto content = std::make_unique<SettingsContent>();
     const std::optional<std::vector<uint8_t>> payload = ReadSettingsContainer(path.string());
-    if (!payload || !ParseSettingsPayload(*payload, *content)) return nullptr;
+    if (!payload || !ParseSettingsPayload(*payload, *content, PayloadSource::OwnFile)) return nullptr;
     return content;
 }
 

@@ -72,6 +72,7 @@ std::vector<uint8_t> MakeContainer(uint32_t statedSize, const std::vector<uint8_
 std::vector<uint8_t> StreamOfRuns(const std::vector<ByteRun>& runs) {
     TokenWriter writer;
     for (const ByteRun& run : runs) {
+        if (run.count == 0) continue;
         writer.Literal(run.value);
         uint32_t left = run.count - 1;
         if (left >= 4) {

@@ -302,7 +302,7 @@ protected:
         const std::optional<Bytes> payload = ReadContainer("Quorel.ini");
         ASSERT_TRUE(payload);
         auto content = std::make_unique<SettingsContent>();
-        ASSERT_TRUE(ParseSettingsPayload(*payload, *content));
+        ASSERT_TRUE(ParseSettingsPayload(*payload, *content, PayloadSource::OwnFile));
         EXPECT_EQ(content->stoneSet, 3);
         EXPECT_EQ(content->gameMode, 2);
         EXPECT_EQ(content->background, 0);
@@ -804,7 +804,7 @@ TEST_F(SlowExchange, EscBreaksTheTransferOffAndClosesSaving) {
     const std::optional<Bytes> payload = ReadSettingsContainer("Quorel.ini");
     ASSERT_TRUE(payload);
     auto content = std::make_unique<SettingsContent>();
-    ASSERT_TRUE(ParseSettingsPayload(*payload, *content));
+    ASSERT_TRUE(ParseSettingsPayload(*payload, *content, PayloadSource::OwnFile));
     EXPECT_EQ(content->rows[1][0].entryName, "Fresh") << "the new score was saved";
     EXPECT_FALSE(fs::exists("Quorel.hex.part"));
 }

@@ -118,7 +118,7 @@ TEST_F(ScoresInTheGame, DefaultsAtStartExportOnTheScoreScreenAndSaveAtExit) {
     const auto payload = ReadContainer((scratch / "Quorel.ini").string());
     ASSERT_TRUE(payload);
     SettingsContent content;
-    ASSERT_TRUE(ParseSettingsPayload(*payload, content));
+    ASSERT_TRUE(ParseSettingsPayload(*payload, content, PayloadSource::OwnFile));
     EXPECT_EQ(content.background, 0);
     EXPECT_EQ(content.music, 1);
     EXPECT_EQ(content.rows[2][99].entryName, "Ada") << "saved as held; ranking happens on load";

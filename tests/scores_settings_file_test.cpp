@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -171,11 +173,6 @@ TEST_F(SettingsFileTest, PayloadReaderNeedsAllSixHundredRecords) {
     Scribble();
     EXPECT_TRUE(ApplySettingsPayload(payload));
     ExpectDefaults("complete payload");
-    Bytes longer = payload;
-    longer.insert(longer.end(), {9, 9, 9});
-    Scribble();
-    EXPECT_FALSE(ApplySettingsPayload(longer)) << "bytes after the last record: not a score file";
-    ExpectDefaults("three bytes too many");
     for (size_t cut : {size_t{0}, size_t{12}, size_t{13}, size_t{14}, payload.size() - 13, payload.size() - 1}) {
         Scribble();
         EXPECT_FALSE(ApplySettingsPayload(Bytes(payload.begin(), payload.begin() + static_cast<std::ptrdiff_t>(cut))));
@@ -183,35 +180,86 @@ TEST_F(SettingsFileTest, PayloadReaderNeedsAllSixHundredRecords) {
     }
 }
 
-// What a file may hold is bounded where it is read, so the tables can never
-// grow past what the next save writes. Each of these files reads as no
-// settings file at all, and saving afterwards works.
-TEST_F(SettingsFileTest, NamesAndSizeAreBoundedWhereTheFileIsRead) {
+// The forged files of a hostile score server, and a name one byte over the
+// bound beside the longest one allowed.
+struct BoundCase {
+    const char* what;
+    Bytes container;
+};
+
+std::vector<BoundCase> FilesBreakingABound(const std::string& longestName) {
     SettingsContent longest = DefaultSettingsContent();
-    const std::string longestName(kMaxNameLength, 'x');
     longest.rows[4][9].entryName = longestName;
-    const Bytes longestPayload = SettingsPayloadBytes(longest);
     // The writer would cut the name, so the byte goes in by hand.
-    Bytes overlong = longestPayload;
+    Bytes overlong = SettingsPayloadBytes(longest);
     overlong.insert(std::search(overlong.begin(), overlong.end(), longestName.begin(), longestName.end()), 'x');
-    const std::vector<std::pair<const char*, Bytes>> files = {
+    return {
         {"a name one byte over the bound", ContainerFromPlain(overlong)},
         {"a name of 4000 bytes", ContainerWithLongName(4000)},
         {"forged: 64 MiB of one name in a few bytes", ContainerWithLongName(kMaxPlainSize - 600 * 13 - 13)},
         {"a name of 1 MiB", ContainerWithLongName(1u << 20)},
         {"records padded to 64 MiB", ContainerWithLongName(0, kMaxPlainSize - 600 * 13 - 13)},
     };
-    for (const auto& [what, bytes] : files) {
-        Scribble();
-        WriteSettingsFile(bytes);
-        LoadSettings();
-        ExpectDefaults(what);
-        ASSERT_TRUE(::WriteSettingsFile()) << what;
-        EXPECT_TRUE(ReadSettingsContainer(SettingsPath())) << what;
+}
+
+// A score server's file is bounded where it is read: one that breaks a bound
+// is no score file, so merged tables can never grow past what the next save
+// writes. The longest name allowed still reads.
+TEST_F(SettingsFileTest, AScoreServersFileThatBreaksABoundIsNoScoreFile) {
+    const std::string longestName(kMaxNameLength, 'x');
+    for (const BoundCase& file : FilesBreakingABound(longestName)) {
+        const std::optional<Bytes> payload = SettingsPayloadOf(file.container);
+        auto content = std::make_unique<SettingsContent>();
+        EXPECT_FALSE(payload && ParseSettingsPayload(*payload, *content, PayloadSource::ScoreServer)) << file.what;
     }
-    WriteSettingsFile(ContainerFromPlain(longestPayload));
-    LoadSettings();
-    EXPECT_EQ(Row(4, 10).entryName, std::string(kMaxNameLength, 'x')) << "the longest name allowed reads";
+    SettingsContent longest = DefaultSettingsContent();
+    longest.rows[4][9].entryName = longestName;
+    const std::optional<Bytes> payload = SettingsPayloadOf(ContainerFromPlain(SettingsPayloadBytes(longest)));
+    auto content = std::make_unique<SettingsContent>();
+    ASSERT_TRUE(payload && ParseSettingsPayload(*payload, *content, PayloadSource::ScoreServer));
+    EXPECT_EQ(content->rows[4][9].entryName, longestName);
+}
+
+// The player's own Quorel.ini may have been saved with such a name before
+// names were bounded (merged from a server then). It keeps every score, the
+// long name cut to the bound, and saves again.
+TEST_F(SettingsFileTest, TheOwnFileKeepsEveryScoreAndCutsLongNames) {
+    for (const BoundCase& file : FilesBreakingABound(std::string(kMaxNameLength, 'x'))) {
+        Scribble();
+        WriteSettingsFile(file.container);
+        LoadSettings();
+        // The defaults hold neither a name of the bound's length nor an
+        // empty one; every file here holds one or the other.
+        bool fromFile = false;
+        for (int32_t mode = 0; mode < kScoreTableCount; ++mode) {
+            for (int32_t row = 1; row <= kRankedRows; ++row) {
+                const size_t length = Row(mode, row).entryName.size();
+                ASSERT_LE(length, kMaxNameLength) << file.what;
+                fromFile = fromFile || length == kMaxNameLength || length == 0;
+            }
+        }
+        EXPECT_TRUE(fromFile) << file.what << ": read, not the defaults";
+        const auto before = game.scores.ScoreTables;
+        ASSERT_TRUE(::WriteSettingsFile()) << file.what;
+        Scribble();
+        LoadSettings();
+        for (int32_t mode = 0; mode < kScoreTableCount; ++mode) {
+            for (int32_t row = 1; row <= kRankedRows; ++row) {
+                ASSERT_EQ(Row(mode, row).entryName, before[mode][row].entryName) << file.what;
+                ASSERT_EQ(Row(mode, row).entryScore, before[mode][row].entryScore) << file.what;
+            }
+        }
+    }
+}
+
+TEST_F(SettingsFileTest, OwnFileIgnoresBytesAfterTheLastRecordAScoreServersDoesNot) {
+    Bytes longer = SettingsPayloadBytes(DefaultSettingsContent());
+    longer.insert(longer.end(), {9, 9, 9});
+    Scribble();
+    EXPECT_TRUE(ApplySettingsPayload(longer));
+    ExpectDefaults("the default tables, read with three bytes after them");
+    auto content = std::make_unique<SettingsContent>();
+    EXPECT_FALSE(ParseSettingsPayload(longer, *content, PayloadSource::ScoreServer));
 }
 
 // A name longer than a reader takes never reaches a file: it is cut.

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     const std::string path = argc > 1 ? argv[1] : "Quorel.ini";
     const std::optional<std::vector<uint8_t>> payload = ReadSettingsContainer(path);
     SettingsContent content;
-    if (!payload || !ParseSettingsPayload(*payload, content)) {
+    if (!payload || !ParseSettingsPayload(*payload, content, PayloadSource::OwnFile)) {
         std::fprintf(stderr, "settings_info: %s is not a readable settings file\n", path.c_str());
         return 1;
     }

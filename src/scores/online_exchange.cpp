@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "audio/sound_effects.h"
 #include "gfx/animated.h"
 #include "platform/net_transfer.h"
-#include "platform/platform.h"
 #include "platform/process_scan.h"
 #include "scores/container_file.h"
 #include "scores/file_bytes.h"
@@ -94,9 +94,11 @@ bool StartSettingsUpload() {
     return StartUpload(SettingsPath(), ServerAddress("ftp", server.ftpPort), options);
 }
 
-// Unique enough that two players uploading at once never share one.
+// Unique enough that two players uploading at once never share one. It is
+// drawn apart from the game's seeded random source, whose draws make the
+// boards.
 std::string TemporaryName() {
-    const uint32_t mark = static_cast<uint32_t>(RandomInt(65535)) << 16 | static_cast<uint32_t>(RandomInt(65535));
+    const uint32_t mark = std::random_device{}();
     char hex[9];
     std::snprintf(hex, sizeof hex, "%08x", mark);
     return std::string(kScoreFileName) + "." + hex + ".part";

@@ -61,7 +61,7 @@ bool HoldsLocalRows(const ScoreTable& local, const ServerRows& server) {
 
 bool ServerHoldsLocalRows(std::span<const uint8_t> payload) {
     const auto server = std::make_unique<SettingsContent>();
-    if (!ParseSettingsPayload(payload, *server)) return false;
+    if (!ParseSettingsPayload(payload, *server, PayloadSource::ScoreServer)) return false;
     for (int32_t mode = 0; mode < kScoreTableCount; ++mode) {
         if (!HoldsLocalRows(game.scores.ScoreTables[mode], server->rows[mode])) return false;
     }
@@ -70,7 +70,7 @@ bool ServerHoldsLocalRows(std::span<const uint8_t> payload) {
 
 bool MergeDownloadedScores(std::span<const uint8_t> payload) {
     const auto server = std::make_unique<SettingsContent>();
-    if (!ParseSettingsPayload(payload, *server)) return false;
+    if (!ParseSettingsPayload(payload, *server, PayloadSource::ScoreServer)) return false;
     for (int32_t mode = 0; mode < kScoreTableCount; ++mode)
         MergeTable(game.scores.ScoreTables[mode], server->rows[mode]);
     return true;

@@ -65,13 +65,13 @@ std::string SettingsPath() { return game.startDirectory + "Quorel.ini"; }
 
 bool ApplySettingsPayload(std::span<const uint8_t> payload) {
     SettingsContent content;
-    const bool read = ParseSettingsPayload(payload, content);
+    const bool read = ParseSettingsPayload(payload, content, PayloadSource::OwnFile);
     ApplySettings(read ? content : DefaultSettingsContent());
     return read;
 }
 
 std::optional<std::vector<uint8_t>> ReadSettingsContainer(const std::string& path) {
-    return ReadContainer(path, static_cast<uint32_t>(kLargestSettingsPayload));
+    return ReadContainer(path, kMaxPlainSize);
 }
 
 std::optional<std::vector<uint8_t>> SettingsPayloadOf(std::span<const uint8_t> container) {

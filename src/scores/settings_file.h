@@ -21,14 +21,14 @@ bool WriteSettingsFile();
 // score screen is active, reporting through StatusText and the sounds.
 void ExportScoreText();
 
-// Takes options and tables from a settings payload, or the defaults when it
-// cannot be read whole; ranks all six tables either way. Returns whether the
-// payload was read.
+// Takes options and tables from the payload of the player's own Quorel.ini,
+// or the defaults when it cannot be read whole; ranks all six tables either
+// way. Returns whether the payload was read.
 bool ApplySettingsPayload(std::span<const uint8_t> payload);
 std::string SettingsPath();
-// The payload of a settings container, Quorel.ini or a score server's file,
-// or no data. A container that states more than any score file can hold is
-// turned away unread.
+// The payload of the player's own Quorel.ini, or no data. It may be as large
+// as a container may say (a file saved before names were bounded).
 std::optional<std::vector<uint8_t>> ReadSettingsContainer(const std::string& path);
-// The same for container bytes already read.
+// The payload of a score server's file, or no data: a container that states
+// more than any score file can hold is turned away unread.
 std::optional<std::vector<uint8_t>> SettingsPayloadOf(std::span<const uint8_t> container);

@@ -28,19 +28,22 @@ bool ReadByte(PayloadReader& reader, uint8_t& value) {
     return true;
 }
 
-// The zero that ends a name must come within kMaxNameLength bytes.
-bool ReadName(PayloadReader& reader, std::string& name) {
+// A score server's name must end within kMaxNameLength bytes; one of the
+// player's own file is cut there.
+bool ReadName(PayloadReader& reader, std::string& name, PayloadSource source) {
     const auto start = reader.bytes.begin() + static_cast<std::ptrdiff_t>(reader.position);
-    const size_t searched = std::min(reader.bytes.size() - reader.position, kMaxNameLength + 1);
+    size_t searched = reader.bytes.size() - reader.position;
+    if (source == PayloadSource::ScoreServer) searched = std::min(searched, kMaxNameLength + 1);
     const auto end = std::find(start, start + static_cast<std::ptrdiff_t>(searched), uint8_t{0});
     if (end == start + static_cast<std::ptrdiff_t>(searched)) return false;
-    name.assign(start, end);
-    reader.position += name.size() + 1;
+    const auto length = static_cast<size_t>(end - start);
+    name.assign(start, start + static_cast<std::ptrdiff_t>(std::min(length, kMaxNameLength)));
+    reader.position += length + 1;
     return true;
 }
 
-bool ReadRecord(PayloadReader& reader, ScoreEntry& entry) {
-    return ReadName(reader, entry.entryName) && ReadInt32(reader, entry.entryScore) &&
+bool ReadRecord(PayloadReader& reader, ScoreEntry& entry, PayloadSource source) {
+    return ReadName(reader, entry.entryName, source) && ReadInt32(reader, entry.entryScore) &&
            ReadInt32(reader, entry.entryChapter) && ReadInt32(reader, entry.entryDate);
 }
 
@@ -67,15 +70,15 @@ void AppendRecord(std::vector<uint8_t>& bytes, const ScoreEntry& entry) {
 
 }  // namespace
 
-bool ParseSettingsPayload(std::span<const uint8_t> payload, SettingsContent& content) {
+bool ParseSettingsPayload(std::span<const uint8_t> payload, SettingsContent& content, PayloadSource source) {
     PayloadReader reader{payload};
     if (!ReadHeader(reader, content)) return false;
     for (auto& table : content.rows) {
         for (ScoreEntry& entry : table) {
-            if (!ReadRecord(reader, entry)) return false;
+            if (!ReadRecord(reader, entry, source)) return false;
         }
     }
-    return reader.position == payload.size();
+    return source == PayloadSource::OwnFile || reader.position == payload.size();
 }
 
 std::vector<uint8_t> SettingsPayloadBytes(const SettingsContent& content) {

@@ -32,11 +32,19 @@ constexpr size_t kLargestSettingsPayload =
     kSettingsHeaderSize +
     static_cast<size_t>(kScoreTableCount) * static_cast<size_t>(kRankedRows) * (kMaxNameLength + kRecordFixedSize);
 
+// Where a payload comes from decides how strictly it is read. A score
+// server's file is someone else's upload: one with a name longer than
+// kMaxNameLength, or with bytes after the last record, is no score file. The
+// player's own Quorel.ini may have been saved before names were bounded,
+// with a long name merged in from a server; it keeps every score, each name
+// cut to the bound, and bytes after the last record are ignored.
+enum class PayloadSource { ScoreServer, OwnFile };
+
 // The content of a payload, or false when it is not a score file: it ends
 // before the header and all 600 records are read (a name without its
-// closing zero is the same case), a name is longer than kMaxNameLength, or
-// bytes follow the last record. No other field is range-tested here.
-bool ParseSettingsPayload(std::span<const uint8_t> payload, SettingsContent& content);
+// closing zero is the same case), or it breaks a bound its source must keep.
+// No other field is range-tested here.
+bool ParseSettingsPayload(std::span<const uint8_t> payload, SettingsContent& content, PayloadSource source);
 // The payload of the content; a name is written up to its first zero byte
 // and at most kMaxNameLength bytes, so every payload written reads back.
 std::vector<uint8_t> SettingsPayloadBytes(const SettingsContent& content);
