@@ -18,7 +18,7 @@ FLOORS = [
     ["state"],             # the plain records and the one Game record
     ["gfx", "audio"],      # presentation toolkit, sound effects and music
     ["scores"],            # score tables, files, the online exchange
-    ["flow"],              # fades, the menu label, the name-entry hand-over
+    ["flow"],              # fades, the menu label, the name-entry hand-over, the keys' pointer
     ["game"],              # board, target, cursor square, play screen
     ["screens"],           # title, settings, scores, name entry, info
     ["app"],               # start-up, main loop, shortcuts, pause, dispatch

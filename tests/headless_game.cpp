@@ -68,6 +68,14 @@ void HeadlessGame::Type(int32_t asciiCode) {
     Pass();
 }
 
+void HeadlessGame::Press(int32_t key, int times) {
+    for (int i = 0; i < times; ++i) {
+        PushTestKey(key);
+        Pass();
+        if (key == kTestKeySpace) Pass();
+    }
+}
+
 void HeadlessGame::ClickAt(int32_t x, int32_t y) {
     SetTestCursor(x, y);
     PushTestLeftClick();

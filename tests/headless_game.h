@@ -23,6 +23,9 @@ protected:
     void Passes(int count, uint32_t milliseconds = 16);
     // One pass that receives this typed character.
     void Type(int32_t asciiCode);
+    // One pass per press of this key (kTestKeyUp .. kTestKeySpace); Space
+    // takes a second pass for the space it types.
+    void Press(int32_t key, int times = 1);
     // One pass with a left click at (x, y).
     void ClickAt(int32_t x, int32_t y);
     uint32_t FramePixel(int32_t x, int32_t y);

@@ -1,8 +1,9 @@
 // Prints what a settings file holds: its seven options and the top row of
-// every table. For a person checking a player's file, and for the
-// end-to-end test, which reads back what the real game saved.
+// every table, with --rows every row of every table as well. For a person
+// checking a player's file, and for the end-to-end test, which reads back
+// what the real game saved.
 //
-//     settings_info [PATH]      (default: Quorel.ini)
+//     settings_info [--rows] [PATH]      (default: Quorel.ini)
 //
 // Exits with status 1 when the file cannot be read as a settings file.
 #include <cstdio>
@@ -14,7 +15,9 @@
 #include "scores/settings_payload.h"
 
 int main(int argc, char** argv) {
-    const std::string path = argc > 1 ? argv[1] : "Quorel.ini";
+    const bool everyRow = argc > 1 && std::string(argv[1]) == "--rows";
+    const int first = everyRow ? 2 : 1;
+    const std::string path = argc > first ? argv[first] : "Quorel.ini";
     const std::optional<std::vector<uint8_t>> payload = ReadSettingsContainer(path);
     SettingsContent content;
     if (!payload || !ParseSettingsPayload(*payload, content, PayloadSource::OwnFile)) {
@@ -27,6 +30,14 @@ int main(int argc, char** argv) {
     for (size_t mode = 0; mode < content.rows.size(); ++mode) {
         const ScoreEntry& top = content.rows[mode][0];
         std::printf("table %zu top %s %d\n", mode, top.entryName.c_str(), top.entryScore);
+    }
+    if (!everyRow) return 0;
+    for (size_t mode = 0; mode < content.rows.size(); ++mode) {
+        for (size_t row = 0; row < static_cast<size_t>(kRankedRows); ++row) {
+            const ScoreEntry& entry = content.rows[mode][row];
+            std::printf("table %zu row %zu %s %d chapter %d\n", mode, row + 1, entry.entryName.c_str(),
+                        entry.entryScore, entry.entryChapter);
+        }
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "app/shortcuts.h"
 #include "audio/music.h"
 #include "audio/sound_effects.h"
+#include "flow/pointer.h"
 #include "flow/screen_flow.h"
 #include "gfx/animated.h"
 #include "gfx/background.h"
@@ -89,9 +90,9 @@ void RunPass() {
     // going, but drawing a frame nobody sees would only burn the CPU.
     SetFrameHidden(!WindowIsShowing());
     if (game.pendingEvent == kEventChar) HandleTypedCharacter(LastCharCode());
+    HandleControllerButton(game.pendingEvent);
     ClearBackBuffer(kBlack);
-    CursorPosition(game.mouseX, game.mouseY);
-    game.passEvent = game.pendingEvent;
+    SamplePointer();
     BeginTexturedPass();
     if (game.optionBackground != 0) DrawBackground();
     if (game.optionMusic != 0) KeepMusicPlaying();

@@ -2,6 +2,7 @@
 
 #include "app/screen_dispatch.h"
 #include "audio/music.h"
+#include "flow/pointer.h"
 #include "flow/screen_flow.h"
 #include "gfx/animated.h"
 #include "gfx/background.h"
@@ -43,16 +44,17 @@ void DrawPauseFrame() {
     PresentFrame(true);
 }
 
-// A key typed while the overlay still darkens is ignored; one typed at full
-// black starts the way back. A close request ends the pause at once and
-// closes the game the normal way, so the settings and scores are saved.
+// A key typed (or the controller's Start) while the overlay still darkens
+// is ignored; one at full black starts the way back. A close request ends
+// the pause at once and closes the game the normal way, so the settings and
+// scores are saved.
 bool HandlePauseEvent(int32_t event) {
     PulseValue& pulse = game.flow.pausePulse;
     if (event == kEventClose) {
         game.pendingEvent = kEventClose;
         return false;
     }
-    if (event == kEventChar && pulse.running == 0) {
+    if ((event == kEventChar || event == kEventPadStart) && pulse.running == 0) {
         pulse.running = 1;
         pulse.step = -kPauseStep;
     }
@@ -61,11 +63,12 @@ bool HandlePauseEvent(int32_t event) {
 
 }  // namespace
 
-// The frames of the pause see no click: the click of the pass before would
-// otherwise act again in every frame.
+// The frames of the pause see no click and no arrow: those of the pass
+// before would otherwise act again in every frame.
 void RunPause() {
     StartDarkening();
     game.passEvent = kEventNone;
+    game.pointer.move = kMoveNone;
     do {
         if (!HandlePauseEvent(WaitForEvent(kEventWaitMs))) return;
         if (game.optionMusic != 0) KeepMusicPlaying();

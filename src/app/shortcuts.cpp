@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr int32_t kEnter = 13;
+
 void Toggle(uint8_t& option) { option = option != 0 ? 0 : 1; }
 
 // Enter acts exactly like a click on the "menu" label, wherever it is now.
@@ -59,7 +61,7 @@ void ToggleMusic() {
 void RunShortcut(int32_t code) {
     switch (code & kShortcutMask) {
         case 8: EndRunningGame(); break;
-        case 13: ClickMenuLabel(); break;
+        case kEnter: ClickMenuLabel(); break;
         case 27: game.pendingEvent = kEventClose; break;
         case 'B': Toggle(game.optionBackground); break;
         case 'G': NextGameMode(); break;
@@ -81,4 +83,9 @@ void HandleTypedCharacter(int32_t code) {
         return;
     }
     RunShortcut(code);
+}
+
+void HandleControllerButton(int32_t event) {
+    if (event == kEventPadB) HandleTypedCharacter(kEnter);
+    if (event == kEventPadStart && game.screen.nameEntry == 0) RunPause();
 }

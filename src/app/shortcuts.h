@@ -13,3 +13,6 @@ void RunShortcut(int32_t code);
 // A typed character of this pass: stored for the name entry while it is
 // active, else a shortcut.
 void HandleTypedCharacter(int32_t code);
+// The game controller's B is Enter, on the name entry too, and its Start is
+// P, which the name entry takes no more than it takes the P key.
+void HandleControllerButton(int32_t event);

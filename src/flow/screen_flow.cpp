@@ -137,6 +137,7 @@ void BeginNameEntry() {
     game.board.score = 0;
     game.board.scoreTarget = 0;
     game.screens.nameCursor = 1;
+    game.screens.nameChoosing = 0;
     game.screens.HighlightDate = current.entryDate;
     MoveMenuLabel(true);
 }

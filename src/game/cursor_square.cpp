@@ -3,6 +3,7 @@
 #include <string>
 
 #include "audio/sound_effects.h"
+#include "flow/pointer.h"
 #include "game/board.h"
 #include "game/target.h"
 #include "gfx/animated.h"
@@ -121,6 +122,20 @@ void LightSquare(int32_t x, int32_t y, int32_t alpha) {
             DrawTexturedSprite(tinted, static_cast<int32_t>(cell.x), static_cast<int32_t>(cell.y), alpha);
         }
     }
+}
+
+// The keys' targets on the board are the square's places: every one where
+// it lies wholly on the board, from the top-left one. The pointer goes where
+// a player points to put the square there: on its centre cell (the upper
+// left of the centre four for even sizes).
+void SteerSquareByKeys() {
+    const BoardState& board = game.board;
+    if (board.chapterSolved || !board.gameRunning) return;
+    const int32_t places = board.gridMax - board.patternSize + 2;
+    if (StepKeyTarget({.rows = places, .columns = places}) == kMoveNone) return;
+    const int32_t centre = (board.patternSize - 1) / 2;
+    PointAt(board.boardOriginX + (game.pointer.column + centre) * board.cellWidth + board.cellWidth / 2,
+            board.boardOriginY + (game.pointer.row + centre) * board.cellHeight + board.cellHeight / 2);
 }
 
 void UpdateCursorSquare() {

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+// Moves the keys' pointer over the square's places while a chapter is
+// played; once per pass, before anything reads the mouse sample.
+void SteerSquareByKeys();
 // One call per pass of the play screen once the chapter caption has gone.
 void UpdateCursorSquare();
 // Scores a hit at the mouse position of this pass.

@@ -131,6 +131,7 @@ void PlayScreen() {
         if (!RunCaption()) StartClock();
         return;
     }
+    SteerSquareByKeys();
     RunClock();
     DrawBoard();
     DrawTargetPicture();

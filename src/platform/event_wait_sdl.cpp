@@ -11,3 +11,5 @@ bool NextSdlEvent(SDL_Event& event, int32_t timeoutMs) {
     SDL_PumpEvents();
     return SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
 }
+
+void CountEventWait() {}

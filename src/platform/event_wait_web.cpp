@@ -28,13 +28,6 @@ EM_JS(void, WakeEventWait, (), {
     if (Module.wakeEventWait) Module.wakeEventWait();
 });
 
-// The page counts the waits, one a pass (and one a frame of the pause), and
-// hears when the first frame has been handed to the browser: the moment the
-// player first sees the title.
-EM_JS(void, CountEventWait, (), {
-    Module.eventWaits = (Module.eventWaits || 0) + 1;
-    if (Module.eventWaits === 2 && Module.onFirstFrame) Module.onFirstFrame();
-});
 
 // SDL queues browser input from the page's own event handlers, which run
 // while the game waits; each queued event ends the wait at once.
@@ -48,13 +41,22 @@ bool TakeQueuedEvent(SDL_Event& event) {
     return SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
 }
 
+// The page counts the waits, and hears when the first frame has been handed
+// to the browser (at the second wait): the moment the player first sees the
+// title.
+EM_JS(void, CountWaitInPage, (), {
+    Module.eventWaits = (Module.eventWaits || 0) + 1;
+    if (Module.eventWaits === 2 && Module.onFirstFrame) Module.onFirstFrame();
+});
+
 }  // namespace
+
+void CountEventWait() { CountWaitInPage(); }
 
 bool NextSdlEvent(SDL_Event& event, int32_t timeoutMs) {
     static bool watching = false;
     if (!watching) SDL_AddEventWatch(WakeOnEvent, nullptr);
     watching = true;
-    CountEventWait();
     if (TakeQueuedEvent(event)) return true;
     if (timeoutMs <= 0) return false;
     SleepUntilWoken(timeoutMs);

@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <string>
 
-// Event kinds as the main loop sees them. Only the first four mean anything
-// to the screens; every other window event still wakes the loop (which makes
-// passes more frequent while the mouse moves) and is ignored by all screens.
+// Event kinds as the main loop sees them. The first four are the mouse and
+// the keyboard's characters as the screens know them; the arrow keys, Space
+// and a game controller arrive as kinds of their own, which the game turns
+// into moves and clicks of its pointer. Every other window event still wakes
+// the loop (which makes passes more frequent while the mouse moves) and is
+// ignored by all screens.
 enum : int32_t {
     kEventNone = 0,
     kEventClose = 16,
@@ -22,6 +25,22 @@ enum : int32_t {
     kEventRightButton = 516,
     kEventRightButtonUp = 517,
     kEventWheel = 522,
+    // The arrow keys (key repeat included) and Space; Space's typed character
+    // follows as a kEventChar of its own.
+    kEventArrowUp = 0x8001,
+    kEventArrowDown = 0x8002,
+    kEventArrowLeft = 0x8003,
+    kEventArrowRight = 0x8004,
+    kEventSpace = 0x8005,
+    // The game controller that acted first: its d-pad or left stick (a held
+    // one repeats), and the buttons A, B and Start.
+    kEventPadUp = 0x8011,
+    kEventPadDown = 0x8012,
+    kEventPadLeft = 0x8013,
+    kEventPadRight = 0x8014,
+    kEventPadA = 0x8015,
+    kEventPadB = 0x8016,
+    kEventPadStart = 0x8017,
 };
 
 // Start-up and shutdown of the platform as a whole. With headless set, the

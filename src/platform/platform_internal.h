@@ -13,9 +13,23 @@ void ReleaseTestWindow();
 // The next SDL event, waiting at most timeoutMs for one (event_wait_*.cpp:
 // the desktop blocks, the browser hands control back to the page meanwhile).
 bool NextSdlEvent(SDL_Event& event, int32_t timeoutMs);
+// Called once at the start of every WaitForEvent, that is once a pass (and
+// once a frame of the pause): the page counts them, and so learns when the
+// first frame has been shown.
+void CountEventWait();
 
 // The drawing surface (surface_sdl.cpp).
 void ShutdownGraphics();
 // A point of the window in frame (client) coordinates; false on the borders
 // around a scaled frame or outside the window.
 bool WindowPointToFrame(int32_t windowX, int32_t windowY, int32_t& frameX, int32_t& frameY);
+
+// Game controllers (controller_sdl.cpp). TranslateControllerEvent gives the
+// game's event kind for one SDL joystick or controller event, or 0 when the
+// game has nothing to hear from it; DueControllerRepeat gives a held
+// direction once more when its repeat is due, else 0.
+void InitControllers();
+void CloseControllers();
+bool IsControllerEvent(uint32_t type);
+int32_t TranslateControllerEvent(const SDL_Event& event);
+int32_t DueControllerRepeat();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -14,11 +15,14 @@
 
 namespace {
 
-// A typed character (or, with code -1, a close request) that a test wants
-// delivered once the driven clock reaches a tick.
+// A typed character (or, with code -1, a close request, and with a
+// controller, a press or release of its button) that a test wants delivered
+// once the driven clock reaches a tick.
 struct ScheduledInput {
     uint32_t tick = 0;
     int32_t code = 0;
+    int32_t controller = -1;
+    bool pressed = false;
 };
 
 struct PlatformState {
@@ -73,6 +77,19 @@ void QueueTypedText(const char* text) {
     }
 }
 
+// The arrows and Space steer the game's pointer. A held arrow repeats; a
+// held Space clicks once, as a held mouse button does.
+int32_t PointerKindOf(const SDL_KeyboardEvent& event) {
+    switch (event.keysym.sym) {
+        case SDLK_UP: return kEventArrowUp;
+        case SDLK_DOWN: return kEventArrowDown;
+        case SDLK_LEFT: return kEventArrowLeft;
+        case SDLK_RIGHT: return kEventArrowRight;
+        case SDLK_SPACE: return event.repeat == 0 ? kEventSpace : kEventKeyDown;
+        default: return 0;
+    }
+}
+
 // F11 is taken as a key, never as a typed character, so it cannot clash with
 // a shortcut or reach the name entry; a held key does not flicker.
 int32_t TranslateKeyDown(const SDL_KeyboardEvent& event) {
@@ -80,6 +97,7 @@ int32_t TranslateKeyDown(const SDL_KeyboardEvent& event) {
         if (event.repeat == 0) ToggleFullscreen();
         return kEventKeyDown;
     }
+    if (const int32_t kind = PointerKindOf(event); kind != 0) return kind;
     int32_t code = ControlCharacterOf(event.keysym.sym);
     if (code < 0) return kEventKeyDown;
     platform.pendingCodes.push_back(code);
@@ -91,8 +109,10 @@ int32_t TranslateWindowEvent(const SDL_WindowEvent& event) {
 }
 
 // Turns one SDL event into the game's event kinds. Typed characters are
-// queued, so the caller takes the kind from the queue when it returns 0.
+// queued, so the caller takes the kind from the queue when it returns 0; a
+// 0 with nothing queued means the event says nothing to the game.
 int32_t TranslateEvent(const SDL_Event& event) {
+    if (IsControllerEvent(event.type)) return TranslateControllerEvent(event);
     switch (event.type) {
         case SDL_QUIT: return kEventClose;
         case SDL_WINDOWEVENT: return TranslateWindowEvent(event.window);
@@ -118,10 +138,13 @@ void DeliverScheduledInput() {
     if (platform.clockDriven) platform.drivenTick += platform.waitAdvance;
     auto& scheduled = platform.scheduled;
     while (!scheduled.empty() && static_cast<int32_t>(platform.drivenTick - scheduled.front().tick) >= 0) {
-        if (scheduled.front().code < 0) {
+        const ScheduledInput& input = scheduled.front();
+        if (input.controller >= 0) {
+            SetTestControllerButton(input.controller, input.code, input.pressed);
+        } else if (input.code < 0) {
             PushTestCloseRequest();
         } else {
-            PushTestCharacter(scheduled.front().code);
+            PushTestCharacter(input.code);
         }
         scheduled.erase(scheduled.begin());
     }
@@ -147,6 +170,7 @@ bool PlatformInit(bool headless, std::string& error) {
         return false;
     }
     platform.initialised = true;
+    InitControllers();
     // Without a display SDL falls back to drivers that draw nowhere; a player
     // would see nothing, so say so instead of running invisibly.
     if (!headless && IsInvisibleVideoDriver(SDL_GetCurrentVideoDriver())) {
@@ -160,23 +184,33 @@ bool PlatformInit(bool headless, std::string& error) {
 void PlatformShutdown() {
     ShutdownGraphics();
     CloseWindow();
+    CloseControllers();
     platform.pendingCodes.clear();
     if (platform.initialised) SDL_Quit();
     platform.initialised = false;
 }
 
+// Events queued come first, then a held controller direction's repeat; only
+// then does the wait begin. Events that say nothing to the game (a
+// controller plugged in, a stick within its dead zone) are passed over.
 int32_t WaitForEvent(int32_t timeoutMs) {
+    CountEventWait();
     DeliverScheduledInput();
     if (!platform.pendingCodes.empty()) return TakePendingCharacter();
-    SDL_Event event;
     // Under a driven clock a wait takes driven time only, so scripted passes
     // and nested loops run at full speed.
     if (platform.clockDriven) timeoutMs = 0;
-    if (!NextSdlEvent(event, timeoutMs)) return kEventNone;
-    int32_t kind = TranslateEvent(event);
-    if (kind != 0) return kind;
-    if (!platform.pendingCodes.empty()) return TakePendingCharacter();
-    return kEventOther;
+    SDL_Event event;
+    for (;;) {
+        if (!NextSdlEvent(event, 0)) {
+            if (const int32_t repeat = DueControllerRepeat(); repeat != 0) return repeat;
+            if (timeoutMs == 0 || !NextSdlEvent(event, timeoutMs)) return DueControllerRepeat();
+        }
+        const int32_t kind = TranslateEvent(event);
+        if (kind != 0) return kind;
+        if (!platform.pendingCodes.empty()) return TakePendingCharacter();
+        timeoutMs = 0;
+    }
 }
 
 int32_t LastCharCode() { return platform.lastCharCode; }
@@ -351,6 +385,19 @@ void PushTestCharacter(int32_t asciiCode) {
 
 void PushTestFullscreenKey() { PushKey(SDLK_F11); }
 
+void PushTestKey(int32_t key, bool repeat) {
+    static constexpr SDL_Keycode kKeys[] = {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_SPACE};
+    if (key < 0 || key >= static_cast<int32_t>(std::size(kKeys))) return;
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = kKeys[key];
+    event.key.state = SDL_PRESSED;
+    event.key.repeat = repeat ? 1 : 0;
+    SDL_PushEvent(&event);
+    // A desktop follows Space with the space it types.
+    if (key == kTestKeySpace) PushTestText(" ");
+}
+
 void PushTestLeftClick() {
     SDL_Event event{};
     event.type = SDL_MOUSEBUTTONDOWN;
@@ -376,5 +423,9 @@ void SetTestWaitAdvance(uint32_t milliseconds) { platform.waitAdvance = millisec
 void ScheduleTestCharacter(uint32_t tick, int32_t asciiCode) { platform.scheduled.push_back({tick, asciiCode}); }
 
 void ScheduleTestCloseRequest(uint32_t tick) { platform.scheduled.push_back({tick, -1}); }
+
+void ScheduleTestControllerButton(uint32_t tick, int32_t controller, int32_t button, bool pressed) {
+    platform.scheduled.push_back({tick, button, controller, pressed});
+}
 
 const std::string& LastOpenedWebAddress() { return platform.lastWebAddress; }

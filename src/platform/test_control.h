@@ -44,6 +44,29 @@ void PushTestLeftClick();
 void PushTestCloseRequest();
 void PushTestMouseMotion();
 void PushTestFullscreenKey();  // F11
+// A key that steers the pointer; `repeat` makes it the key repeat of a held
+// key. Space is followed by the space it types, as on a desktop.
+enum : int32_t { kTestKeyUp, kTestKeyDown, kTestKeyLeft, kTestKeyRight, kTestKeySpace };
+void PushTestKey(int32_t key, bool repeat = false);
+
+// Game controllers on SDL's virtual joystick driver, plugged in and played
+// as real ones are. AttachTestController returns a handle for the calls
+// below, or -1 when no virtual controller can be made; the game hears of it
+// in the next event wait. The stick takes -32768..32767 on each axis.
+enum : int32_t {
+    kTestPadA,
+    kTestPadB,
+    kTestPadStart,
+    kTestPadUp,
+    kTestPadDown,
+    kTestPadLeft,
+    kTestPadRight,
+    kTestPadX,  // a button the game gives no meaning
+};
+int32_t AttachTestController();
+void SetTestControllerButton(int32_t controller, int32_t button, bool pressed);
+void SetTestControllerStick(int32_t controller, int32_t x, int32_t y);
+void DetachTestController(int32_t controller);
 
 // Makes every event wait take this many driven milliseconds (and no real
 // time), so that loops nested inside a pass, such as the pause, run on the
@@ -53,6 +76,7 @@ void SetTestWaitAdvance(uint32_t milliseconds);
 // the driven tick, in the order scheduled (schedule in rising ticks).
 void ScheduleTestCharacter(uint32_t tick, int32_t asciiCode);
 void ScheduleTestCloseRequest(uint32_t tick);
+void ScheduleTestControllerButton(uint32_t tick, int32_t controller, int32_t button, bool pressed);
 
 // The web address that the last OpenWebAddress call asked for. Headless runs
 // record it instead of starting a browser.

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "flow/pointer.h"
 #include "flow/screen_flow.h"
 #include "gfx/animated.h"
 #include "gfx/fonts.h"
@@ -104,9 +105,16 @@ void CrossFade() {
     }
 }
 
+// Left and Right click the page arrows; the keys start on ">".
+void SteerByKeys() {
+    const KeyLayout layout{.columns = 2, .firstColumn = 1, .sidewaysClick = true};
+    if (StepKeyTarget(layout) != kMoveNone) PointAtPageArrow(game.pointer.column == 1);
+}
+
 }  // namespace
 
 void InfoScreen() {
+    SteerByKeys();
     DrawTexturedSprite(game.gfx.logo, game.gfx.logoX, game.gfx.logoY, 255);
     CrossFade();
     DrawPage(FirstPage(), game.screens.pageAlpha[0]);

@@ -1,5 +1,6 @@
 #include "screens/page_arrows.h"
 
+#include "flow/pointer.h"
 #include "gfx/animated.h"
 #include "gfx/fonts.h"
 #include "platform/platform.h"
@@ -24,12 +25,20 @@ int32_t HoverArrow(Arrow& arrow, int32_t change) {
     return game.passEvent == kEventLeftButton ? change : 0;
 }
 
+int32_t ArrowsY() { return game.surfaceHeight - 24; }
+int32_t LeftArrowX() { return game.surfaceWidth - 52; }
+int32_t RightArrowX() { return game.surfaceWidth - 52 + 24; }
+
 }  // namespace
 
+void PointAtPageArrow(bool right) {
+    PointAt((right ? RightArrowX() : LeftArrowX()) + kArrowReach / 2, ArrowsY() + kArrowReach / 2);
+}
+
 int32_t PageArrows(int32_t low, int32_t high, int32_t value, int32_t step) {
-    const int32_t y = game.surfaceHeight - 24;
-    Arrow left{game.surfaceWidth - 52, y, kArrowAlpha};
-    Arrow right{game.surfaceWidth - 52 + 24, y, kArrowAlpha};
+    const int32_t y = ArrowsY();
+    Arrow left{LeftArrowX(), y, kArrowAlpha};
+    Arrow right{RightArrowX(), y, kArrowAlpha};
     int32_t change = 0;
     if (game.mouseY >= y && game.mouseY <= y + kArrowReach) {
         if (game.mouseX >= left.x && game.mouseX <= left.x + kArrowReach) {

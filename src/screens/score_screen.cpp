@@ -4,6 +4,7 @@
 #include <string>
 
 #include "audio/sound_effects.h"
+#include "flow/pointer.h"
 #include "flow/screen_flow.h"
 #include "gfx/animated.h"
 #include "gfx/fonts.h"
@@ -30,6 +31,8 @@ constexpr int32_t kStatusInterval = 16;
 constexpr int32_t kStatusHoverHeight = 20;
 
 int32_t TitleY() { return game.gfx.logoY + game.gfx.menuItems[kHeaderItem].height + 28; }
+int32_t FirstRowY() { return TitleY() + 50; }
+int32_t StatusY() { return game.surfaceHeight - 28; }
 
 void DrawHeader() {
     const MenuItem& header = game.gfx.menuItems[kHeaderItem];
@@ -56,7 +59,7 @@ void DrawRow(ScoreEntry& row, int32_t y) {
 
 // Returns the y below the last row.
 int32_t DrawRows() {
-    int32_t y = TitleY() + 50;
+    int32_t y = FirstRowY();
     ScoreTable& table = CurrentScoreTable();
     for (int32_t r = game.ScorePage + 1; r <= game.ScorePage + kRowsPerPage; ++r) {
         DrawRow(table[static_cast<size_t>(r)], y);
@@ -89,7 +92,7 @@ void UpdateStatusLine() {
     const std::string& text = game.scores.StatusText;
     const int32_t width = BigTextWidth(text);
     int32_t x = (game.surfaceWidth - width) / 2;
-    int32_t y = game.surfaceHeight - 28;
+    int32_t y = StatusY();
     const bool stepDue = ElapsedSince(screens.statusTick) > kStatusInterval;
     if (HitTest(x, width, y, kStatusHoverHeight) != 0) {
         if (screens.statusAlpha <= kStatusDim) PlaySoundEffect(kSoundHover, kVoiceRestart);
@@ -107,6 +110,21 @@ void UpdateStatusLine() {
     DrawBigText(x, y, text, screens.statusAlpha);
 }
 
+// The keys go up and down the ten rows and on to the status line below
+// them; Left and Right turn the page with the page arrows.
+void SteerByKeys() {
+    const int32_t move = StepKeyTarget({.rows = kRowsPerPage + 1, .sidewaysClick = true});
+    if (move == kMoveNone) return;
+    if (move == kMoveLeft || move == kMoveRight) {
+        PointAtPageArrow(move == kMoveRight);
+        return;
+    }
+    const int32_t row = game.pointer.row;
+    const int32_t y =
+        row < kRowsPerPage ? FirstRowY() + row * kRowSpacing + kRowHover / 2 : StatusY() + kStatusHoverHeight / 2;
+    PointAt(game.surfaceWidth / 2, y);
+}
+
 // A new page comes in bright, row by row a little less, and settles.
 void TurnPage() {
     const int32_t before = game.ScorePage;
@@ -121,6 +139,7 @@ void TurnPage() {
 }  // namespace
 
 void ScoreScreen() {
+    SteerByKeys();
     DrawHeader();
     DrawLastScore(DrawRows() + kRowSpacing);
     UpdateStatusLine();

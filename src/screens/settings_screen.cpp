@@ -3,6 +3,7 @@
 #include <array>
 
 #include "audio/music.h"
+#include "flow/pointer.h"
 #include "flow/screen_flow.h"
 #include "gfx/animated.h"
 #include "gfx/fonts.h"
@@ -102,6 +103,15 @@ void DrawValues() {
     for (int32_t k = 2; k < kRowCount; ++k) DrawCentredValue(k, SwitchIsOn(k) ? "ON" : "OFF");
 }
 
+// The keys go up and down the rows, each with its two arrows; Left and Right
+// click the row's own arrows. They start on the first row's ">".
+void SteerByKeys() {
+    const KeyLayout layout{.rows = kRowCount, .columns = 2, .firstColumn = 1, .sidewaysClick = true};
+    if (StepKeyTarget(layout) == kMoveNone) return;
+    const int32_t x = game.pointer.column == 0 ? kLeftArrowX : kRightArrowX;
+    PointAt(x + kArrowHover / 2, RowY(game.pointer.row) + kRowBand / 2);
+}
+
 // A click in a row's band on one of its arrows changes that row.
 void HandleClick() {
     const int32_t top = RowsTop();
@@ -118,6 +128,7 @@ void HandleClick() {
 }  // namespace
 
 void SettingsScreen() {
+    SteerByKeys();
     DrawHeader();
     for (int32_t k = 0; k < kRowCount; ++k) DrawBigText(kLabelX, RowY(k), kLabels[static_cast<size_t>(k)], 255);
     for (int32_t k = 0; k < kRowCount; ++k) DrawArrows(k);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/sound_effects.h"
+#include "flow/pointer.h"
 #include "flow/screen_flow.h"
 #include "game/chapter.h"
 #include "gfx/animated.h"
@@ -69,6 +70,13 @@ void ActOnChoice(int32_t choice) {
     StartFade(false);
 }
 
+// The keys go up and down the five items, from "start".
+void SteerByKeys() {
+    if (StepKeyTarget({.rows = kMenuItemCount}) == kMoveNone) return;
+    const MenuItem& item = game.gfx.menuItems[static_cast<size_t>(game.pointer.row + 1)];
+    PointAt(item.x + item.width / 2, item.y + item.height / 2);
+}
+
 void DrawCreditLine() {
     const MenuItem& credit = game.gfx.menuItems[kCreditLineItem];
     SetTextureFiltering(true);
@@ -79,6 +87,7 @@ void DrawCreditLine() {
 }  // namespace
 
 void TitleScreen() {
+    SteerByKeys();
     DrawTexturedSprite(game.gfx.logo, game.gfx.logoX, game.gfx.logoY, 255);
     DrawCreditLine();
     for (int32_t i = 1; i <= kMenuItemCount; ++i) UpdateItem(i);

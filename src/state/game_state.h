@@ -13,6 +13,7 @@
 #include "state/flow_state.h"
 #include "state/game_mode.h"
 #include "state/gfx_state.h"
+#include "state/pointer_state.h"
 #include "state/score_state.h"
 #include "state/screens_state.h"
 
@@ -30,6 +31,7 @@ struct Game {
     int32_t passEvent = 0;
     int32_t mouseX = 0;
     int32_t mouseY = 0;
+    PointerState pointer;
     uint8_t TypedChar = 0;
 
     int32_t gameMode = 0;

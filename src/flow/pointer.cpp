@@ -1,0 +1,109 @@
+#include "flow/pointer.h"
+
+#include "gfx/animated.h"
+#include "platform/platform.h"
+#include "state/game_state.h"
+
+namespace {
+
+constexpr int32_t kChapterPlaces = 1000;
+
+int32_t MoveOfEvent(int32_t event) {
+    switch (event) {
+        case kEventArrowUp:
+        case kEventPadUp: return kMoveUp;
+        case kEventArrowDown:
+        case kEventPadDown: return kMoveDown;
+        case kEventArrowLeft:
+        case kEventPadLeft: return kMoveLeft;
+        case kEventArrowRight:
+        case kEventPadRight: return kMoveRight;
+        default: return kMoveNone;
+    }
+}
+
+// Which screen the keys' target belongs to: every chapter of a game is a
+// place of its own, and the pass of the online exchange belongs to the
+// score screen.
+int32_t CurrentPlace() {
+    const ScreenState& screen = game.screen;
+    if (screen.play != 0) return kChapterPlaces + game.board.chapter;
+    if (screen.title != 0) return 1;
+    if (screen.settings != 0) return 2;
+    if (screen.scores != 0 || screen.onlineSubmit != 0) return 3;
+    if (screen.info != 0) return 4;
+    if (screen.nameEntry != 0) return 5;
+    return 0;
+}
+
+// On a new screen the keys start afresh, and their pointer rests on no
+// target until the first arrow.
+void FollowScreen() {
+    PointerState& pointer = game.pointer;
+    const int32_t place = CurrentPlace();
+    if (place == pointer.place) return;
+    pointer.place = place;
+    pointer.row = -1;
+    pointer.column = 0;
+    pointer.keysX = -1;
+    pointer.keysY = -1;
+}
+
+void TakeKeys() {
+    PointerState& pointer = game.pointer;
+    const int32_t move = MoveOfEvent(game.passEvent);
+    if (move != kMoveNone) {
+        pointer.move = pointer.keysOwn != 0 ? move : kMoveShow;
+        pointer.keysOwn = 1;
+    }
+    if (game.passEvent == kEventSpace || game.passEvent == kEventPadA) game.passEvent = kEventLeftButton;
+}
+
+}  // namespace
+
+void SamplePointer() {
+    PointerState& pointer = game.pointer;
+    int32_t x = -1;
+    int32_t y = -1;
+    CursorPosition(x, y);
+    if (x != pointer.mouseX || y != pointer.mouseY || game.pendingEvent == kEventLeftButton) pointer.keysOwn = 0;
+    pointer.mouseX = x;
+    pointer.mouseY = y;
+    game.passEvent = game.pendingEvent;
+    FollowScreen();
+    pointer.move = kMoveNone;
+    if (game.screen.nameEntry == 0) TakeKeys();
+    game.mouseX = pointer.keysOwn != 0 ? pointer.keysX : x;
+    game.mouseY = pointer.keysOwn != 0 ? pointer.keysY : y;
+}
+
+int32_t StepKeyTarget(const KeyLayout& layout) {
+    PointerState& pointer = game.pointer;
+    int32_t move = pointer.move;
+    pointer.move = kMoveNone;
+    if (move == kMoveNone) return kMoveNone;
+    if (pointer.row < 0) {
+        pointer.row = layout.firstRow;
+        pointer.column = layout.firstColumn;
+        move = kMoveShow;
+    }
+    switch (move) {
+        case kMoveUp: pointer.row -= 1; break;
+        case kMoveDown: pointer.row += 1; break;
+        case kMoveLeft: pointer.column -= 1; break;
+        case kMoveRight: pointer.column += 1; break;
+        default: break;
+    }
+    pointer.row = ClampInt(pointer.row, 0, layout.rows - 1);
+    pointer.column = ClampInt(pointer.column, 0, layout.columns - 1);
+    if (layout.sidewaysClick && (move == kMoveLeft || move == kMoveRight)) game.passEvent = kEventLeftButton;
+    return move;
+}
+
+void PointAt(int32_t x, int32_t y) {
+    PointerState& pointer = game.pointer;
+    pointer.keysX = x;
+    pointer.keysY = y;
+    game.mouseX = x;
+    game.mouseY = y;
+}
