@@ -15,12 +15,15 @@ run_packages=(
 # server) that the online exchange tests start on loopback ports.
 # vsftpd, lighttpd: the servers a club runs (docs/score-server.md), which
 # the exchange tests start too, as ordinary processes on loopback ports.
+# python3-xlib: reads the desktop program's first frame off the X server,
+# to time its start-up beside the page's.
 test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   xvfb xauth xdotool imagemagick desktop-file-utils appstream
   python3-pyftpdlib
   vsftpd lighttpd
+  python3-xlib
 )
 
 # The browser build: Debian's emscripten (node-acorn is the parser it runs

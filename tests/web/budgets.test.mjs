@@ -5,8 +5,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync, readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { launchChromium, openGame, serveSite, site } from './game_page.mjs';
@@ -93,34 +92,14 @@ async function startXvfb() {
   return { display, stop: () => server.kill() };
 }
 
-const visibleWindow = display =>
-  spawnSync('xdotool', ['search', '--onlyvisible', '--name', '^Quorel$'], { env: { ...process.env, DISPLAY: display } })
-    .status === 0;
-
-// From the start of the program to its window on the screen, which it
-// shows right before its first frame.
-async function desktopStartUp(program, display) {
-  const folder = mkdtempSync(join(tmpdir(), 'quorel-start-'));
-  const start = performance.now();
-  const game = spawn(program, [], { cwd: folder, stdio: ['ignore', 'ignore', 'pipe'],
-    env: { ...process.env, DISPLAY: display, SDL_AUDIODRIVER: 'dummy' } });
-  let complaint = '';
-  game.stderr.on('data', data => { complaint += data; });
-  try {
-    while (!visibleWindow(display)) {
-      if (performance.now() - start > 30000 || game.exitCode !== null) {
-        throw new Error(`the desktop window never showed (exit ${game.exitCode}, ${game.signalCode}): ${complaint}`);
-      }
-      await new Promise(done => setTimeout(done, 5));
-    }
-    return performance.now() - start;
-  } finally {
-    // Gone for good before the next run looks for its window.
-    const ended = new Promise(done => game.exitCode !== null ? done() : game.once('exit', done));
-    game.kill();
-    await ended;
-    rmSync(folder, { recursive: true, force: true });
-  }
+// The desktop program's start, from its launch to its visible window and to
+// its first frame, read off the X server by desktop_start.py.
+function desktopStartUp(program, display) {
+  const run = spawnSync('/usr/bin/python3', [new URL('desktop_start.py', import.meta.url).pathname, program],
+    { env: { ...process.env, DISPLAY: display }, encoding: 'utf8' });
+  if (run.status !== 0) throw new Error(`the desktop program did not start: ${run.stderr}`);
+  const [window, firstFrame] = run.stdout.trim().split(' ').map(Number);
+  return { window, firstFrame };
 }
 
 const describeRuns = times => `median of ${times.length}: ${times.map(ms => ms.toFixed(0)).join(', ')}`;
@@ -132,24 +111,29 @@ test('start-up and pace, beside the desktop program', async t => {
   console.log(`page pace on the title: ${pace.drawn.toFixed(1)} passes a second drawn, ${pace.hidden.toFixed(1)} ` +
     'with nothing drawn (each pass waits 15 ms for an event, as on the desktop)');
   const program = resolve(process.env.QUOREL_DESKTOP || '../../build-test/src/quorel');
-  const tools = ['Xvfb', 'xdotool'].every(tool => spawnSync('sh', ['-c', `command -v ${tool}`]).status === 0);
+  const tools = spawnSync('/usr/bin/python3', ['-c', 'import Xlib']).status === 0 &&
+    spawnSync('sh', ['-c', 'command -v Xvfb']).status === 0;
   const xvfb = existsSync(program) && tools ? await startXvfb() : null;
   try {
     const pageTimes = [];
-    const desktopTimes = [];
+    const desktopRuns = [];
     for (let i = 0; i < runs; i++) {
       pageTimes.push(await pageStartUp());
-      if (xvfb) desktopTimes.push(await desktopStartUp(program, xvfb.display));
+      if (xvfb) desktopRuns.push(desktopStartUp(program, xvfb.display));
     }
     console.log(`page start-up, navigation to the first frame: ${median(pageTimes).toFixed(0)} ms ` +
       `(${describeRuns(pageTimes)})`);
     if (!xvfb) {
-      t.skip(`no desktop program at ${program}, or no Xvfb and xdotool: no ratio`);
+      t.skip(`no desktop program at ${program}, or no Xvfb and python3-xlib: no ratio`);
       return;
     }
-    console.log(`desktop start-up, program start to its visible window: ${median(desktopTimes).toFixed(0)} ms ` +
-      `(${describeRuns(desktopTimes)})`);
-    console.log(`page / desktop: ${(median(pageTimes) / median(desktopTimes)).toFixed(2)} (budget 1.5)`);
+    const windows = desktopRuns.map(run => run.window);
+    const firstFrames = desktopRuns.map(run => run.firstFrame);
+    console.log(`desktop start-up, launch to the visible window: ${median(windows).toFixed(0)} ms ` +
+      `(${describeRuns(windows)}); to the first frame: ${median(firstFrames).toFixed(0)} ms ` +
+      `(${describeRuns(firstFrames)})`);
+    console.log(`page / desktop, to the first frame: ${(median(pageTimes) / median(firstFrames)).toFixed(2)} ` +
+      '(budget 1.5)');
   } finally {
     xvfb?.stop();
   }
