@@ -20,7 +20,9 @@ constexpr const char* kStatusUploadFailed = "error server";
 constexpr const char* kStatusExchanging = "exchanging scores";
 // The password must not cross the wire while a packet-capture program runs.
 constexpr const char* kStatusCaptureRunning = "error packet capture";
+// The exchange needs FTP, which a page in a browser cannot speak.
+constexpr const char* kStatusNoTransfers = "not in a web browser";
 
-inline constexpr std::array kStatusTexts{kStatusOnlineSubmit, kStatusAllDone,        kStatusExportFailed,
+inline constexpr std::array kStatusTexts{kStatusOnlineSubmit,   kStatusAllDone,      kStatusExportFailed,
                                          kStatusDownloadFailed, kStatusUploadFailed, kStatusExchanging,
-                                         kStatusCaptureRunning};
+                                         kStatusCaptureRunning, kStatusNoTransfers};
