@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whichever of the Debian 12 packages that building,
 # playing and testing Quorel needs are still missing. Run as root.
-#   bash scripts/install-deps.sh [run|test]
+#   bash scripts/install-deps.sh [run|web|test]
+# web: what the browser build needs besides (scripts/web.sh); test: all.
 set -euo pipefail
 
 # python3-markdown: the README rendered as the HTML page the H key opens.
@@ -15,6 +16,8 @@ run_packages=(
 # vsftpd, lighttpd: the servers a club runs (docs/score-server.md), which
 # the exchange tests start too, as ordinary processes on loopback ports.
 # libxdamage-dev: the desktop benchmark watches for a window's first frame.
+# python3-xlib: reads the desktop program's first frame off the X server,
+# to time its start-up beside the page's.
 test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
@@ -22,11 +25,26 @@ test_packages=(
   python3-pyftpdlib
   vsftpd lighttpd
   libxdamage-dev
+  python3-xlib
 )
 
+# The browser build: Debian's emscripten (node-acorn is the parser it runs
+# under Node.js), dpkg-dev to unpack the SDL source packages it builds
+# from, and Debian's chromium for the page's tests.
+web_packages=(
+  emscripten node-acorn dpkg-dev chromium
+)
+
+mode=${1:-test}
 wanted=("${run_packages[@]}")
-if [ "${1:-test}" = test ]; then
+if [ "$mode" = test ]; then
   wanted+=("${test_packages[@]}")
+fi
+if [ "$mode" = web ] || [ "$mode" = test ]; then
+  wanted+=("${web_packages[@]}")
+  # Node.js and npm drive the page's tests; a machine that has them from
+  # elsewhere keeps its own.
+  command -v node >/dev/null && command -v npm >/dev/null || wanted+=(nodejs npm)
 fi
 
 missing=()
@@ -59,4 +77,35 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   quiet_install "${missing[@]}"
+fi
+
+# The browser build compiles SDL2 from Debian's source package, which
+# apt-get fetches only from a deb-src entry. One is added
+# for the mirror and suite that Debian's own packages come from, beside the
+# machine's entry and with the same keyring; never twice.
+source_entry=/etc/apt/sources.list.d/quorel-deb-src.sources
+if { [ "$mode" = web ] || [ "$mode" = test ]; } && [ ! -e "$source_entry" ] &&
+  ! apt-get indextargets --format '$(TARGET_OF)' | grep -qx deb-src; then
+  entry=$(apt-get indextargets --format '$(SOURCESENTRY)' 'Target-Of: deb' 'Component: main' 'Origin: Debian' |
+    head -1)
+  entry_file=${entry%:*}
+  entry_line=${entry##*:}
+  case "$entry_file" in
+    *.sources)
+      # The stanza that holds the line, its Types changed to deb-src.
+      awk -v line="$entry_line" '
+        NR < line && /^[[:space:]]*$/ { start = NR + 1 }
+        NR >= line && /^[[:space:]]*$/ { exit }
+        { lines[NR] = $0 }
+        END { for (i = (start ? start : 1); i in lines; i++)
+                print (lines[i] ~ /^Types:/ ? "Types: deb-src" : lines[i]) }
+      ' "$entry_file" >"$source_entry"
+      ;;
+    *)
+      sed -n "${entry_line}p" "$entry_file" | sed 's/^deb /deb-src /' >"${source_entry%.sources}.list"
+      source_entry=${source_entry%.sources}.list
+      ;;
+  esac
+  echo "Added source packages: $source_entry"
+  apt-get update -qq
 fi

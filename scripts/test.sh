@@ -2,9 +2,10 @@
 # Installs what is missing, then builds and runs every test: a check that
 # every include under src/ points down, the suite in a normal build, a check
 # of the installed tree in a temporary prefix (desktop entry, metainfo,
-# icons, the installed command and its data folder), one quick run of the
-# benchmarks and of the desktop figures against a bare SDL window (which
-# only report; their timings never fail the run), a short
+# icons, the installed command and its data folder), the browser build
+# played in headless Chromium (its download and start-up budgets printed),
+# one quick run of the benchmarks and of the desktop figures against a bare
+# SDL window (which only report; their timings never fail the run), a short
 # run of each fuzzer, and the suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer. Run as root on Debian 12 from the repository's
 # top folder.
@@ -24,6 +25,9 @@ ctest --test-dir build-test -j"$jobs" --output-on-failure
 
 echo "== the installed tree"
 bash scripts/check-install.sh build-test
+
+echo "== the browser build, played in headless Chromium"
+bash scripts/web.sh test
 
 echo "== benchmarks (one short run, for the record)"
 ./build-test/bench/quorel_bench --benchmark_min_time=0.05

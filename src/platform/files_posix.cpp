@@ -21,3 +21,5 @@ bool FlushToDisk(const std::string& path) {
     close(descriptor);
     return flushed;
 }
+
+void OfferFileToPlayer(const std::string&) {}

@@ -44,6 +44,10 @@ enum class TransferStatus : int32_t {
     Unavailable,  // this build or this machine cannot make transfers at all
 };
 
+// False where no transfer can ever be made: a page in a browser speaks no
+// FTP, and may not reach another host over plain HTTP either.
+bool TransfersPossible();
+
 // Starts a download of an http:// URL into the file at path. Only a 200
 // answer with a complete body replaces the file; anything else leaves the
 // file as it was. Redirects are followed to the same host only (any port),

@@ -1,5 +1,5 @@
 // The score exchange's transfers through libcurl, which is loaded when the
-// first transfer starts (curl_library.cpp). Nothing of the client is ever
+// first transfer starts (net_transfer_curl_library.cpp). Nothing of the client is ever
 // printed: verbose output stays off and no error text is kept, so the FTP
 // password can show up nowhere.
 #include <curl/curl.h>
@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/curl_library.h"
+#include "platform/net_transfer_curl_library.h"
 #include "platform/net_transfer.h"
 #include "platform/net_transfer_internal.h"
 

@@ -70,6 +70,8 @@ void BreakTransfer(TransferBreak& control) {
     for (const int socketFd : control.sockets) shutdown(socketFd, SHUT_RDWR);
 }
 
+bool TransfersPossible() { return true; }
+
 bool StartDownload(const std::string& url, const std::string& path, const DownloadOptions& options) {
     return StartJob([=](TransferBreak& control) { return DownloadBlocking(url, path, options, control); });
 }

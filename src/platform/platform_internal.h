@@ -10,6 +10,14 @@ void CloseWindow();
 void ToggleFullscreen();
 void ReleaseTestWindow();
 
+// The next SDL event, waiting at most timeoutMs for one (event_wait_*.cpp:
+// the desktop blocks, the browser hands control back to the page meanwhile).
+bool NextSdlEvent(SDL_Event& event, int32_t timeoutMs);
+// Called once at the start of every WaitForEvent, that is once a pass (and
+// once a frame of the pause): the page counts them, and so learns when the
+// first frame has been shown.
+void CountEventWait();
+
 // The drawing surface (surface_sdl.cpp).
 void ShutdownGraphics();
 // A point of the window in frame (client) coordinates; false on the borders

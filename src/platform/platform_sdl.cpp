@@ -140,14 +140,6 @@ bool IsInvisibleVideoDriver(const char* name) {
     return name == nullptr || std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0;
 }
 
-// Without a wait the queue is read directly: polling would stop at the
-// marker SDL leaves at the end of each poll, one pass early.
-bool NextSdlEvent(SDL_Event& event, int32_t timeoutMs) {
-    if (timeoutMs > 0) return SDL_WaitEventTimeout(&event, timeoutMs) != 0;
-    SDL_PumpEvents();
-    return SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
-}
-
 // The driven clock moves on as a real wait would, and scheduled input whose
 // time has come joins the event queue.
 void DeliverScheduledInput() {
@@ -210,6 +202,7 @@ void PlatformShutdown() {
 // then does the wait begin. Events that say nothing to the game (a
 // controller plugged in, a stick within its dead zone) are passed over.
 int32_t WaitForEvent(int32_t timeoutMs) {
+    CountEventWait();
     DeliverScheduledInput();
     if (!platform.pendingCodes.empty()) return TakePendingCharacter();
     // Under a driven clock a wait takes driven time only, so scripted passes

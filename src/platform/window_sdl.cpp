@@ -24,10 +24,11 @@ struct WindowState {
 WindowState windowState;
 
 // Headless runs draw at scale 1 unless asked, whatever the dummy display says.
+// In a browser the page scales the canvas itself, so the frame stays 1:1.
 int32_t ScaleForPrimaryDisplay(int32_t clientWidth, int32_t clientHeight) {
     const char* driver = SDL_GetCurrentVideoDriver();
     SDL_Rect usable{};
-    if (driver == nullptr || std::strcmp(driver, "dummy") == 0) return 1;
+    if (driver == nullptr || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "emscripten") == 0) return 1;
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
     return ChooseWindowScale(usable.w, usable.h, clientWidth, clientHeight);
 }

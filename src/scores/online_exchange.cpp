@@ -176,6 +176,7 @@ void ExchangeScoresOnline() {
     game.screen.onlineSubmit = 0;
     game.screen.scores = 1;
     if (ScoreExchangeRunning()) return;
+    if (!TransfersPossible()) return ReportFailure(kStatusNoTransfers);
     if (PacketCaptureRunning()) return ReportFailure(kStatusCaptureRunning);
     std::error_code ignored;
     std::filesystem::current_path(game.startDirectory, ignored);

@@ -1,6 +1,7 @@
 #include <fstream>
 
 #include "audio/sound_effects.h"
+#include "platform/files.h"
 #include "scores/score_tables.h"
 #include "scores/settings_file.h"
 #include "scores/status_texts.h"
@@ -47,6 +48,7 @@ void ExportScoreText() {
     WriteAllTables(file);
     file.close();
     if (file.fail()) return ReportExportFailure();
+    OfferFileToPlayer("Quorel.hex");
     PlaySoundEffect(kSoundSuccess, kVoiceOverlap);
     game.scores.StatusText = kStatusAllDone;
 }

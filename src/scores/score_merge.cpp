@@ -45,7 +45,7 @@ template <typename Rows>
 std::vector<StoredFields> SortedFields(const Rows& rows) {
     std::vector<StoredFields> fields;
     for (const ScoreEntry& row : rows) fields.emplace_back(row.entryName, row.entryScore, row.entryChapter, row.entryDate);
-    std::ranges::sort(fields);
+    std::sort(fields.begin(), fields.end());  // not std::ranges: the browser build's library lacks it
     return fields;
 }
 

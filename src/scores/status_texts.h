@@ -23,7 +23,9 @@ constexpr const char* kStatusCaptureRunning = "error packet capture";
 // The network library is loaded only for an exchange; where it is missing,
 // this is the one place the game says so.
 constexpr const char* kStatusNoNetworkLibrary = "error no libcurl";
+// The exchange needs FTP, which a page in a browser cannot speak.
+constexpr const char* kStatusNoTransfers = "not in a web browser";
 
-inline constexpr std::array kStatusTexts{kStatusOnlineSubmit,   kStatusAllDone,        kStatusExportFailed,
-                                         kStatusDownloadFailed, kStatusUploadFailed,   kStatusExchanging,
-                                         kStatusCaptureRunning, kStatusNoNetworkLibrary};
+inline constexpr std::array kStatusTexts{kStatusOnlineSubmit,   kStatusAllDone,          kStatusExportFailed,
+                                         kStatusDownloadFailed, kStatusUploadFailed,     kStatusExchanging,
+                                         kStatusCaptureRunning, kStatusNoNetworkLibrary, kStatusNoTransfers};

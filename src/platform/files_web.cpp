@@ -1,0 +1,41 @@
+// The game's files in a browser. The page mounts the data folder from the
+// browser's IndexedDB before the game starts (web/quorel_pre.js) and makes
+// it the working folder; the files live in memory meanwhile, and a flush
+// writes them through to IndexedDB, so that they survive a reload.
+#include <emscripten.h>
+
+#include "platform/files.h"
+
+namespace {
+
+// Waits (Asyncify) until IndexedDB holds the folder's files as they are now.
+// IndexedDB keeps files by their folder, so any flush writes them all.
+EM_ASYNC_JS(int, WriteFilesThrough, (), {
+    return await new Promise(resolve => FS.syncfs(false, error => resolve(error ? 0 : 1)));
+});
+
+// A download of the file's bytes under its own name, as a link click would
+// start one.
+EM_JS(void, StartDownload, (const char* path), {
+    const name = UTF8ToString(path);
+    let bytes;
+    try {
+        bytes = FS.readFile(name);
+    } catch (error) {
+        return;
+    }
+    const url = URL.createObjectURL(new Blob([bytes], {type: 'text/plain'}));
+    const link = document.createElement('a');
+    link.href = url;
+    link.download = name.split('/').pop();
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+});
+
+}  // namespace
+
+bool FlushToDisk(const std::string&) { return WriteFilesThrough() != 0; }
+
+void OfferFileToPlayer(const std::string& path) { StartDownload(path.c_str()); }

@@ -1,0 +1,140 @@
+// The page's budgets, printed for the record: what a player downloads
+// (checked: it is a fixed number of bytes), and the start-up and the pace,
+// measured beside the desktop program on the same machine (printed only:
+// timings on a shared machine are no test).
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn, spawnSync } from 'node:child_process';
+import { existsSync, readFileSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { gzipSync } from 'node:zlib';
+import { launchChromium, openGame, serveSite, site } from './game_page.mjs';
+
+const downloadBudget = 1000 * 1000;
+const runs = 5;
+
+let server;
+let browser;
+before(async () => {
+  server = await serveSite();
+  browser = await launchChromium();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+const kilobytes = bytes => `${(bytes / 1000).toFixed(0)} kB`;
+
+test('quorel.wasm and quorel.js come to at most 1 MB gzipped', () => {
+  const sizes = ['quorel.wasm', 'quorel.js'].map(name => gzipSync(readFileSync(join(site, name)), { level: 9 }).length);
+  const total = sizes[0] + sizes[1];
+  console.log(`download: quorel.wasm ${kilobytes(sizes[0])} + quorel.js ${kilobytes(sizes[1])} gzipped = ` +
+    `${kilobytes(total)} (budget ${kilobytes(downloadBudget)})`);
+  assert.ok(total <= downloadBudget);
+});
+
+// From the navigation to the first frame handed to the browser, in a fresh
+// context each time (no cached page, no saved scores).
+async function pageStartUp() {
+  const context = await browser.newContext({ viewport: { width: 600, height: 600 } });
+  const page = await openGame(context, server.url);
+  const startUp = await page.evaluate(() => performance.getEntriesByName('quorel-first-frame')[0].startTime);
+  await context.close();
+  return startUp;
+}
+
+// Passes of the main loop a second on the title, counted by the page: as
+// drawn, and with the page reported hidden, when the game draws nothing (as
+// on a minimised desktop window) and the pace is the loop's own.
+async function pagePace() {
+  const context = await browser.newContext({ viewport: { width: 600, height: 600 } });
+  const page = await openGame(context, server.url);
+  await page.waitForTimeout(1000);
+  const count = () => page.evaluate(async () => {
+    const first = Module.eventWaits;
+    const start = performance.now();
+    await new Promise(done => setTimeout(done, 3000));
+    return (Module.eventWaits - first) * 1000 / (performance.now() - start);
+  });
+  const drawn = await count();
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { get: () => true });
+    Object.defineProperty(document, 'visibilityState', { get: () => 'hidden' });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  const hidden = await count();
+  await context.close();
+  return { drawn, hidden };
+}
+
+// An X server of its own, for the desktop program beside the page. It must
+// not reset when its last client leaves: a program starting just then would
+// find no display.
+async function startXvfb() {
+  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1024x768x24', '-nolisten', 'tcp', '-noreset'],
+    { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+  // It writes the display's number, then a line break, once it takes clients.
+  const display = await new Promise((done, fail) => {
+    let written = '';
+    server.stdio[3].on('data', data => {
+      written += data;
+      if (written.includes('\n')) done(`:${written.trim()}`);
+    });
+    server.once('error', fail);
+    server.once('exit', () => fail(new Error('Xvfb could not start')));
+  });
+  return { display, stop: () => server.kill() };
+}
+
+// The desktop program's start, from its launch to its visible window and to
+// its first frame, read off the X server by desktop_start.py.
+function desktopStartUp(program, display) {
+  const run = spawnSync('/usr/bin/python3', [new URL('desktop_start.py', import.meta.url).pathname, program],
+    { env: { ...process.env, DISPLAY: display }, encoding: 'utf8' });
+  if (run.status !== 0) throw new Error(`the desktop program did not start: ${run.stderr}`);
+  const [window, firstFrame] = run.stdout.trim().split(' ').map(Number);
+  return { window, firstFrame };
+}
+
+const describeRuns = times => `median of ${times.length}: ${times.map(ms => ms.toFixed(0)).join(', ')}`;
+
+// The page and the desktop program take turns, so a busy moment of the
+// machine weighs on both alike.
+test('start-up and pace, beside the desktop program', async t => {
+  const pace = await pagePace();
+  console.log(`page pace on the title: ${pace.drawn.toFixed(1)} passes a second drawn, ${pace.hidden.toFixed(1)} ` +
+    'with nothing drawn (each pass waits 15 ms for an event, as on the desktop)');
+  const program = resolve(process.env.QUOREL_DESKTOP || '../../build-test/src/quorel');
+  const tools = spawnSync('/usr/bin/python3', ['-c', 'import Xlib']).status === 0 &&
+    spawnSync('sh', ['-c', 'command -v Xvfb']).status === 0;
+  const xvfb = existsSync(program) && tools ? await startXvfb() : null;
+  try {
+    const pageTimes = [];
+    const desktopRuns = [];
+    for (let i = 0; i < runs; i++) {
+      pageTimes.push(await pageStartUp());
+      if (xvfb) desktopRuns.push(desktopStartUp(program, xvfb.display));
+    }
+    console.log(`page start-up, navigation to the first frame: ${median(pageTimes).toFixed(0)} ms ` +
+      `(${describeRuns(pageTimes)})`);
+    if (!xvfb) {
+      t.skip(`no desktop program at ${program}, or no Xvfb and python3-xlib: no ratio`);
+      return;
+    }
+    const windows = desktopRuns.map(run => run.window);
+    const firstFrames = desktopRuns.map(run => run.firstFrame);
+    console.log(`desktop start-up, launch to the visible window: ${median(windows).toFixed(0)} ms ` +
+      `(${describeRuns(windows)}); to the first frame: ${median(firstFrames).toFixed(0)} ms ` +
+      `(${describeRuns(firstFrames)})`);
+    console.log(`page / desktop, to the first frame: ${(median(pageTimes) / median(firstFrames)).toFixed(2)} ` +
+      '(budget 1.5)');
+  } finally {
+    xvfb?.stop();
+  }
+});

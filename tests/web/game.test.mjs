@@ -1,0 +1,268 @@
+// The browser build played as a player would: in headless Chromium, with
+// real clicks and keys, the frame read back from the canvas. Each test has a
+// browser context of its own, so its IndexedDB starts empty.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import {
+  brightness, clickFrame, countPixels, launchChromium, openGame, pointAt, serveSite, waitForFirstFrame,
+  waitForFrame, waitForStill,
+} from './game_page.mjs';
+
+// Frame coordinates of what the tests look at and click.
+const logo = [80, 45, 435, 130];
+const backgroundOnly = [5, 400, 45, 480];  // left of every screen's text, nothing but background there
+const board = [201, 160, 313, 272];  // chapter 1: 7 x 7 cells of 16 pixels
+const pausedText = [209, 237, 305, 262];
+const abovePausedText = [150, 100, 360, 230];
+const titleItem = { start: [257, 195], set: [257, 246], score: [257, 297] };
+const settingsArrow = { nextGameMode: [466, 166], nextBackground: [466, 234] };
+
+const gameOver = [200, 290, 315, 315];
+const congratulation = [150, 160, 365, 182];  // the name entry's heading
+const scoreRows = [20, 140, 500, 380];
+
+const nameEntryShows = shot => countPixels(shot, congratulation, p => brightness(p) > 200) > 600;
+const titleShows = shot => countPixels(shot, logo, p => brightness(p) > 180) > 2000 && !nameEntryShows(shot);
+const gameOverShows = shot => countPixels(shot, gameOver, p => brightness(p) > 200) > 100;
+// How wide the status line's text is, in pixels, over a black background.
+function statusLineWidth(shot) {
+  const lit = [];
+  for (let x = 80; x < 450; x++) {
+    for (let y = 500; y < 526; y++) {
+      if (brightness(shot.at(x, y)) > 30) {
+        lit.push(x);
+        break;
+      }
+    }
+  }
+  return lit.length === 0 ? 0 : lit[lit.length - 1] - lit[0] + 1;
+}
+
+// The settings' labels at their full brightness: the fade is over.
+const settingsShow = shot => countPixels(shot, [46, 150, 225, 385], p => brightness(p) > 200) > 2500;
+const backgroundShows = shot => countPixels(shot, backgroundOnly, p => brightness(p) > 20) > 1500;
+const backgroundGone = shot => countPixels(shot, backgroundOnly, p => brightness(p) > 8) === 0;
+// Stones under the cursor square are tinted blue, and the square is drawn
+// only while the game runs.
+const boardInPlay = shot => countPixels(shot, board, ([r, , b]) => b - r > 40) > 0;
+// Black without a trace of the screen under it: the darkening is over, and
+// a key now ends the pause.
+const pausedShows = shot =>
+  countPixels(shot, abovePausedText, p => brightness(p) > 0) === 0 &&
+  countPixels(shot, pausedText, p => brightness(p) > 150) > 50;
+
+let server;
+let browser;
+before(async () => {
+  server = await serveSite();
+  browser = await launchChromium();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+async function newGame() {
+  const context = await browser.newContext({ viewport: { width: 600, height: 600 }, acceptDownloads: true });
+  const page = await openGame(context, server.url);
+  return { context, page };
+}
+
+function assertNoErrors(page) {
+  assert.deepEqual(page.errors, [], 'the console shows no error');
+}
+
+// Over the board until the square shows: the chapter's caption is over and
+// the clock runs.
+async function waitForPlay(page) {
+  await pointAt(page, 257, 216);
+  await waitForFrame(page, 'the board in play', boardInPlay);
+}
+
+// The square on every place of the chapter-1 board, one click each: one of
+// them is the pattern's.
+async function solveFirstChapter(page) {
+  await waitForPlay(page);
+  for (let row = 0; row < 5; row++) {
+    for (let column = 0; column < 5; column++) await clickFrame(page, 201 + 16 * column + 24, 160 + 16 * row + 24);
+  }
+}
+
+// The loudest sample the game sends to the speakers within a second.
+function loudestSample(page) {
+  return page.evaluate(async () => {
+    const { audioContext, audio } = Module.SDL2;
+    const analyser = audioContext.createAnalyser();
+    audio.scriptProcessorNode.connect(analyser);
+    const samples = new Float32Array(analyser.fftSize);
+    let loudest = 0;
+    for (let look = 0; look < 20; look++) {
+      await new Promise(done => setTimeout(done, 50));
+      analyser.getFloatTimeDomainData(samples);
+      for (const sample of samples) loudest = Math.max(loudest, Math.abs(sample));
+    }
+    audio.scriptProcessorNode.disconnect(analyser);
+    return loudest;
+  });
+}
+
+async function openSettings(page) {
+  await clickFrame(page, ...titleItem.set);
+  await pointAt(page, 5, 5);
+  await waitForFrame(page, 'the settings', settingsShow);
+}
+
+// O acts on the score screen only, so it is typed until the screen is
+// there and the download comes.
+async function exportScores(page) {
+  await clickFrame(page, ...titleItem.score);
+  for (let tries = 0; ; tries++) {
+    const download = page.waitForEvent('download', { timeout: 1000 }).catch(() => null);
+    await page.keyboard.type('o');
+    if (await download) return download;
+    if (tries === 20) throw new Error('O brought no download');
+  }
+}
+
+describe('the page', () => {
+  test('loads without an error and draws the title', async () => {
+    const { context, page } = await newGame();
+    await waitForFrame(page, 'the title with its background', shot => titleShows(shot) && backgroundShows(shot));
+    assertNoErrors(page);
+    await context.close();
+  });
+
+  test('shows the frame at the largest whole scale that fits; F11 asks for full screen', async () => {
+    const { context, page } = await newGame();
+    const cases = [
+      { viewport: { width: 600, height: 600 }, size: [514, 528] },
+      { viewport: { width: 1200, height: 1100 }, size: [1028, 1056] },
+      { viewport: { width: 1600, height: 1000 }, size: [514, 528] },
+      { viewport: { width: 400, height: 300 }, size: [514, 528] },  // never below 1
+    ];
+    for (const { viewport, size } of cases) {
+      await page.setViewportSize(viewport);
+      const box = await page.locator('#canvas').boundingBox();
+      assert.deepEqual([box.width, box.height], size, `in ${viewport.width} x ${viewport.height}`);
+    }
+    await page.keyboard.press('F11');
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    await page.keyboard.press('F11');
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    assertNoErrors(page);
+    await context.close();
+  });
+
+  test('music sounds, M silences it, and a hovered item still sounds', async () => {
+    const { context, page } = await newGame();
+    await waitForFrame(page, 'the title', titleShows);
+    await clickFrame(page, 5, 5);  // browsers let a page sound after a click or key
+    assert.ok(await loudestSample(page) > 0.01, 'the tune plays');
+    await page.keyboard.type('m');
+    await page.waitForTimeout(300);
+    assert.equal(await loudestSample(page), 0, 'the tune has stopped');
+    const hover = loudestSample(page);
+    await pointAt(page, ...titleItem.start);
+    assert.ok(await hover > 0.01, 'the hover sound plays');
+    assertNoErrors(page);
+    await context.close();
+  });
+
+  test('a click on "start" brings the board; P pauses and a key resumes', async () => {
+    const { context, page } = await newGame();
+    await waitForFrame(page, 'the title', titleShows);
+    await clickFrame(page, ...titleItem.start);
+    await waitForPlay(page);
+    await page.keyboard.type('p');
+    await waitForFrame(page, '"paused" over black', pausedShows);
+    await page.keyboard.type('x');
+    await waitForFrame(page, 'the board in play again', boardInPlay);
+    assertNoErrors(page);
+    await context.close();
+  });
+
+  test('a changed setting and a top score survive a reload; O downloads the export', async () => {
+    const { context, page } = await newGame();
+    await waitForFrame(page, 'the title', titleShows);
+    await openSettings(page);
+    await clickFrame(page, ...settingsArrow.nextGameMode);  // 90 Seconds
+    await clickFrame(page, ...settingsArrow.nextBackground);  // off
+    await waitForFrame(page, 'the background switched off', backgroundGone);
+    await page.keyboard.press('Enter');
+    await waitForFrame(page, 'the title', titleShows);
+
+    await clickFrame(page, ...titleItem.start);
+    await solveFirstChapter(page);
+    await page.keyboard.press('Backspace');  // the clock runs out at its next second
+    await waitForFrame(page, '"GAME OVER"', gameOverShows, 30000);
+    await page.keyboard.press('Enter');
+    await waitForFrame(page, 'the name entry (a chapter solved is a top score)', nameEntryShows);
+    await page.keyboard.type('Webtester');
+    await page.keyboard.press('Enter');
+    await waitForFrame(page, 'the title after the name entry', titleShows);
+
+    await page.reload();
+    await waitForFirstFrame(page);
+    await waitForFrame(page, 'the title without its background', shot => titleShows(shot) && backgroundGone(shot));
+    const download = await exportScores(page);
+    assert.equal(download.suggestedFilename(), 'Quorel.hex');
+    const lines = (await readFile(await download.path(), 'latin1')).split('\r\n');
+    assert.equal(lines.length, 613, '612 lines, each ended by CR LF');
+    const captions = [0, 102, 204, 306, 408, 510].map(i => lines[i]);
+    assert.deepEqual(captions, ['60 Seconds', '90 Seconds', '120 Seconds', '60 Wired', '90 Wired', '120 Wired']);
+    const ninetySeconds = lines.slice(103, 203);
+    assert.ok(ninetySeconds.some(line => line.includes('Webtester')), 'the score stands in the 90 Seconds table');
+    assert.ok(!lines.slice(1, 101).some(line => line.includes('Webtester')), 'and in no other');
+    assertNoErrors(page);
+    await context.close();
+  });
+
+  test('Esc saves and leaves with a way to play again', async () => {
+    const { context, page } = await newGame();
+    await waitForFrame(page, 'the title', titleShows);
+    await openSettings(page);
+    await clickFrame(page, ...settingsArrow.nextBackground);
+    await waitForFrame(page, 'the background switched off', backgroundGone);
+    await page.keyboard.press('Enter');
+    await waitForFrame(page, 'the title', titleShows);
+    await page.keyboard.press('Escape');
+    const notice = page.locator('#notice');
+    await notice.getByText('Quorel has ended').waitFor();
+    assert.ok(await page.locator('#canvas').isHidden(), 'no dead canvas is left on the page');
+    await notice.getByRole('button', { name: 'Play again' }).click();
+    await waitForFirstFrame(page);
+    await waitForFrame(page, 'the title without its background', shot => titleShows(shot) && backgroundGone(shot));
+    assertNoErrors(page);
+    await context.close();
+  });
+
+  test('"online submit" answers that a page cannot exchange scores', async () => {
+    const { context, page } = await newGame();
+    await waitForFrame(page, 'the title', titleShows);
+    await page.keyboard.type('bm');  // no background behind the text, no tune over the sounds
+    await clickFrame(page, ...titleItem.score);
+    // "online submit": 13 characters of 16 pixels. No sound plays while
+    // the screen still fades in.
+    await waitForFrame(page, 'the status line', shot => Math.abs(statusLineWidth(shot) - 13 * 16) < 8);
+    await waitForStill(page, scoreRows);
+    const sound = loudestSample(page);
+    await clickFrame(page, 257, 513);
+    assert.ok(await sound > 0.01, 'the error sound plays');
+    // "not in a web browser": 20 characters.
+    await waitForFrame(page, 'the answer', shot => Math.abs(statusLineWidth(shot) - 20 * 16) < 8);
+    assertNoErrors(page);
+    await context.close();
+  });
+
+  // Built without a homepage of its own, the page's is the README beside it.
+  test('H opens the homepage in a new tab', async () => {
+    const { context, page } = await newGame();
+    const [tab] = await Promise.all([context.waitForEvent('page'), page.keyboard.type('h')]);
+    await tab.waitForLoadState();
+    assert.equal(tab.url(), new URL('README.html', server.url).href);
+    assert.equal(await tab.locator('h1').innerText(), 'Quorel');
+    assertNoErrors(page);
+    await context.close();
+  });
+});

@@ -1,0 +1,129 @@
+// Serves the built site on a free loopback port and plays it in Debian's
+// Chromium, headless, through the DevTools protocol. The frame is read back
+// from screenshots of the canvas, in the game's own 514 x 528 coordinates.
+import { createServer } from 'node:http';
+import { readFile } from 'node:fs/promises';
+import { extname, join, resolve } from 'node:path';
+import { chromium } from 'playwright-core';
+import { decodePng } from './png.mjs';
+
+export const site = resolve(process.env.QUOREL_SITE || '../../build-web/site');
+export const frameWidth = 514;
+export const frameHeight = 528;
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+
+// A plain static server, as any web host would be: the site needs nothing else.
+export async function serveSite() {
+  const server = createServer(async (request, response) => {
+    const name = new URL(request.url, 'http://localhost').pathname;
+    const path = join(site, name === '/' ? 'index.html' : name);
+    try {
+      const body = await readFile(path);
+      response.writeHead(200, { 'Content-Type': types[extname(path)] || 'application/octet-stream' });
+      response.end(body);
+    } catch {
+      response.writeHead(404);
+      response.end();
+    }
+  });
+  await new Promise(done => server.listen(0, '127.0.0.1', done));
+  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+}
+
+// As root Chromium needs --no-sandbox; the rest keeps it off a network that
+// is not there.
+export function launchChromium() {
+  return chromium.launch({
+    executablePath: process.env.QUOREL_CHROMIUM || '/usr/bin/chromium',
+    args: ['--no-sandbox', '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      '--no-first-run', '--disable-quic'],
+  });
+}
+
+// A page whose viewport shows the frame at scale 1, with every console
+// error and uncaught exception of the page collected in `errors`.
+export async function openGame(context, url) {
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('console', message => {
+    if (message.type() === 'error') page.errors.push(message.text());
+  });
+  page.on('pageerror', error => page.errors.push(error.message));
+  await page.goto(url);
+  await waitForFirstFrame(page);
+  return page;
+}
+
+export async function waitForFirstFrame(page) {
+  await page.waitForFunction(() => performance.getEntriesByName('quorel-first-frame').length > 0, null,
+    { timeout: 30000 });
+}
+
+// The frame as it is on screen now: { at(x, y) -> [r, g, b] } in frame pixels.
+export async function frame(page) {
+  const shot = decodePng(await page.locator('#canvas').screenshot({ scale: 'css' }));
+  const scaleX = shot.width / frameWidth;
+  const scaleY = shot.height / frameHeight;
+  return { at: (x, y) => shot.at(Math.floor(x * scaleX), Math.floor(y * scaleY)) };
+}
+
+// Calls test(frame) on fresh frames until it is true; fails after the time.
+export async function waitForFrame(page, what, test, timeoutMs = 20000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    if (test(await frame(page))) return;
+    if (Date.now() > end) throw new Error(`the frame never showed ${what}`);
+    await page.waitForTimeout(100);
+  }
+}
+
+// Waits until a box of the frame stops changing: a fade over it has ended.
+export async function waitForStill(page, box, timeoutMs = 20000) {
+  const end = Date.now() + timeoutMs;
+  const light = shot => {
+    let sum = 0;
+    for (let y = box[1]; y < box[3]; y++) for (let x = box[0]; x < box[2]; x++) sum += brightness(shot.at(x, y));
+    return sum;
+  };
+  let before = light(await frame(page));
+  for (;;) {
+    await page.waitForTimeout(150);
+    const now = light(await frame(page));
+    if (now > 0 && Math.abs(now - before) <= now / 200) return;
+    if (Date.now() > end) throw new Error('the frame never came to rest');
+    before = now;
+  }
+}
+
+export function brightness([r, g, b]) {
+  return (r + g + b) / 3;
+}
+
+// How many pixels of a box (frame coordinates) pass the test.
+export function countPixels(shot, [x0, y0, x1, y1], test) {
+  let count = 0;
+  for (let y = y0; y < y1; y++) {
+    for (let x = x0; x < x1; x++) if (test(shot.at(x, y))) count++;
+  }
+  return count;
+}
+
+async function pagePoint(page, x, y) {
+  const box = await page.locator('#canvas').boundingBox();
+  return [box.x + (x + 0.5) * box.width / frameWidth, box.y + (y + 0.5) * box.height / frameHeight];
+}
+
+// The pointer goes there first and stays a moment, as a player's would, so
+// the game sees it over the spot before the button goes down.
+export async function clickFrame(page, x, y) {
+  await page.mouse.move(...await pagePoint(page, x, y));
+  await page.waitForTimeout(60);
+  await page.mouse.down();
+  await page.mouse.up();
+  await page.waitForTimeout(60);
+}
+
+export async function pointAt(page, x, y) {
+  await page.mouse.move(...await pagePoint(page, x, y));
+}

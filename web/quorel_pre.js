@@ -1,0 +1,42 @@
+// Runs inside quorel.js, before the game starts: the browser's side of what
+// the desktop gives the game for free.
+
+// The data folder, where Quorel.ini and Quorel.hex live, is kept in the
+// browser's IndexedDB. It is loaded before the game starts and made the
+// working folder, so the game finds its settings where it looks for them;
+// every flush of a save writes it back (src/platform/files_web.cpp). Where
+// IndexedDB is refused (some private windows) the game still runs, with the
+// defaults, and keeps its scores until the page is closed.
+function mountDataFolder() {
+    FS.mkdir('/quorel');
+    FS.mount(IDBFS, {}, '/quorel');
+    FS.chdir('/quorel');
+    addRunDependency('data folder');
+    FS.syncfs(true, error => {
+        if (error) err('Quorel: the scores of earlier visits could not be read (' + error + ')');
+        removeRunDependency('data folder');
+    });
+}
+
+// SDL would pause by itself when presenting and in SDL_Delay; the
+// platform's event wait is the one place that hands control back to the
+// browser, once a pass, so the pace stays that of the desktop.
+function keepSdlFromPausing() {
+    ENV.SDL_EMSCRIPTEN_ASYNCIFY = '0';
+}
+
+// The game's main returns only when the player leaves, after countless
+// pauses in its event waits; Asyncify drops what it returns then, and the
+// runtime never hears of the end. So main is started here, as an
+// asynchronous call whose end is awaited, and the page hears of the end
+// through Module.onExit, as of any program's.
+function runGame() {
+    ccall('main', 'number', ['number', 'number'], [0, 0], {async: true}).then(
+        status => Module.onExit && Module.onExit(status),
+        error => Module.onAbort && Module.onAbort(error));
+}
+
+// Early, while quorel.wasm still downloads and compiles.
+Module.preInit = [].concat(Module.preInit || [], mountDataFolder, keepSdlFromPausing);
+Module.noInitialRun = true;
+Module.postRun = [].concat(Module.postRun || [], runGame);
