@@ -1,14 +1,12 @@
 # The browser build, configured by scripts/web.sh with Debian's emscripten:
-# the game alone (no tools, tests or install), on SDL2 and SDL2_mixer that
-# web.sh builds for the browser from Debian's source packages and hands in
-# through SDL2_DIR and SDL2_mixer_DIR. The network library stays out: a page
+# the game alone (no tools, tests or install), on an SDL2 that web.sh builds
+# for the browser from Debian's source package and hands in through SDL2_DIR. The network library stays out: a page
 # can speak no FTP, so the browser's platform makes no transfers.
 
 find_package(SDL2 CONFIG REQUIRED)
-find_package(SDL2_mixer CONFIG REQUIRED)
-# By target, never -lSDL2_mixer: emcc would take that for its own port,
-# which it would have to download.
-set(QUOREL_SDL_LIBRARIES SDL2::SDL2-static SDL2_mixer::SDL2_mixer-static)
+# By target, never -lSDL2: emcc would take that for its own port, which it
+# would have to download.
+set(QUOREL_SDL_LIBRARIES SDL2::SDL2-static)
 set(QUOREL_SYSTEM_LIBRARIES "")
 
 set(QUOREL_PAGE_FOLDER ${PROJECT_SOURCE_DIR}/web)

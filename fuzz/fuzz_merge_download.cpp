@@ -4,14 +4,16 @@
 // exactly as they were; one that does must leave every table ranked by score
 // and made only of rows that were there before: the server's, the local ones,
 // or local ones marked as known with the score -1.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <span>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "scores/score_merge.h"
 #include "scores/settings_payload.h"
@@ -19,9 +21,10 @@
 
 namespace {
 
-using Row = std::tuple<std::string, int32_t, int32_t, int32_t>;
+// The stored fields, numbers first so that most comparisons end early.
+using Row = std::tuple<int32_t, int32_t, int32_t, std::string>;
 
-Row Stored(const ScoreEntry& entry) { return {entry.entryName, entry.entryScore, entry.entryChapter, entry.entryDate}; }
+Row Stored(const ScoreEntry& entry) { return {entry.entryScore, entry.entryChapter, entry.entryDate, entry.entryName}; }
 
 // The defaults, with an empty name, a marked score and a negative one among
 // them, so that merges meet those too.
@@ -51,28 +54,32 @@ bool Ranked(const ScoreTable& table) {
     return true;
 }
 
-// Every merged row must be taken, once each, from what came in.
+// Every merged row must be taken, once each, from what came in: the server's
+// rows and the local ones, each local one as it was or marked with -1.
 bool MadeOfKnownRows(const ScoreTable& merged, const ScoreTable& local,
                      const std::array<ScoreEntry, kRankedRows>& server) {
-    std::map<Row, int> pool;
-    for (const ScoreEntry& entry : server) ++pool[Stored(entry)];
+    std::vector<Row> pool;
+    pool.reserve(3 * kRankedRows);
+    for (const ScoreEntry& entry : server) pool.push_back(Stored(entry));
     for (int32_t row = 1; row <= kRankedRows; ++row) {
         Row fields = Stored(local[row]);
-        ++pool[fields];
-        std::get<1>(fields) = -1;
-        ++pool[fields];
+        pool.push_back(fields);
+        std::get<0>(fields) = -1;
+        pool.push_back(std::move(fields));
     }
-    for (int32_t row = 1; row <= kRankedRows; ++row) {
-        if (--pool[Stored(merged[row])] < 0) return false;
-    }
-    return true;
+    std::vector<Row> taken;
+    taken.reserve(kRankedRows);
+    for (int32_t row = 1; row <= kRankedRows; ++row) taken.push_back(Stored(merged[row]));
+    std::sort(pool.begin(), pool.end());
+    std::sort(taken.begin(), taken.end());
+    return std::includes(pool.begin(), pool.end(), taken.begin(), taken.end());
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::array<ScoreTable, kScoreTableCount> local = LocalTables();
-    static SettingsContent server;
+    SettingsContent server;
     const std::span<const uint8_t> payload(data, size);
     game.scores.ScoreTables = local;
     const bool readable = ParseSettingsPayload(payload, server, PayloadSource::ScoreServer);
@@ -82,5 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!readable && !StoredRowsEqual(merged, local[mode])) std::abort();
         if (readable && (!Ranked(merged) || !MadeOfKnownRows(merged, local[mode], server.rows[mode]))) std::abort();
     }
+    // Whatever the input left in the game goes with it, so that every input
+    // frees what it took: the fuzzer looks for leaks, at great cost, after
+    // any input that did not. (Assigning an empty record would keep the
+    // texts' buffers; swapping one in hands them over to be freed.)
+    Game emptied;
+    std::swap(game, emptied);
     return 0;
 }

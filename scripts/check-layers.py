@@ -14,7 +14,7 @@ import re
 import sys
 
 FLOORS = [
-    ["platform"],          # the only code that sees SDL, SDL_mixer or curl
+    ["platform"],          # the only code that sees SDL or curl
     ["state"],             # the plain records and the one Game record
     ["gfx", "audio"],      # presentation toolkit, sound effects and music
     ["scores"],            # score tables, files, the online exchange

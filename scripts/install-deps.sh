@@ -8,13 +8,14 @@ set -euo pipefail
 # python3-markdown: the README rendered as the HTML page the H key opens.
 run_packages=(
   cmake ninja-build g++ pkg-config
-  libsdl2-dev libsdl2-mixer-dev libcurl4-openssl-dev
+  libsdl2-dev libcurl4-openssl-dev
   python3-markdown
 )
 # python3-pyftpdlib: the FTP server (and, through its python3, the HTTP
 # server) that the online exchange tests start on loopback ports.
 # vsftpd, lighttpd: the servers a club runs (docs/score-server.md), which
 # the exchange tests start too, as ordinary processes on loopback ports.
+# libxdamage-dev: the desktop benchmark watches for a window's first frame.
 # python3-xlib: reads the desktop program's first frame off the X server,
 # to time its start-up beside the page's.
 test_packages=(
@@ -23,6 +24,7 @@ test_packages=(
   xvfb xauth xdotool imagemagick desktop-file-utils appstream
   python3-pyftpdlib
   vsftpd lighttpd
+  libxdamage-dev
   python3-xlib
 )
 
@@ -77,8 +79,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   quiet_install "${missing[@]}"
 fi
 
-# The browser build compiles SDL2 and SDL2_mixer from Debian's source
-# packages, which apt-get fetches only from a deb-src entry. One is added
+# The browser build compiles SDL2 from Debian's source package, which
+# apt-get fetches only from a deb-src entry. One is added
 # for the mirror and suite that Debian's own packages come from, beside the
 # machine's entry and with the same keyring; never twice.
 source_entry=/etc/apt/sources.list.d/quorel-deb-src.sources

@@ -4,10 +4,11 @@
 # of the installed tree in a temporary prefix (desktop entry, metainfo,
 # icons, the installed command and its data folder), the browser build
 # played in headless Chromium (its download and start-up budgets printed),
-# one quick run of the benchmarks (which only report; their timings never
-# fail the run), a short run of each fuzzer, and the suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer. Run as root on Debian 12
-# from the repository's top folder.
+# one quick run of the benchmarks and of the desktop figures against a bare
+# SDL window (which only report; their timings never fail the run), a short
+# run of each fuzzer, and the suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer. Run as root on Debian 12 from the repository's
+# top folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,6 +31,7 @@ bash scripts/web.sh test
 
 echo "== benchmarks (one short run, for the record)"
 ./build-test/bench/quorel_bench --benchmark_min_time=0.05
+bash bench/desktop_figures.sh build-test || echo "the desktop figures could not be taken"
 
 if [ -f fuzz/run_quick.sh ]; then
   echo "== short fuzzing runs"

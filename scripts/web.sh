@@ -7,15 +7,13 @@
 # index.html, quorel.js and quorel.wasm (and README.html with its pictures,
 # for the H key): any web server can host the folder.
 #
-# Debian's emscripten cannot fetch its SDL ports here, so SDL2 and SDL2_mixer
-# are built from Debian's own source packages, once, into a cache folder
-# named after their versions and the compiler's (.cache/ in the checkout,
-# or QUOREL_WEB_CACHE).
+# Debian's emscripten cannot fetch its SDL port here, so SDL2 is built from
+# Debian's own source package, once, into a cache folder named after its
+# version and the compiler's (.cache/ in the checkout, or QUOREL_WEB_CACHE).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 sdl_version=2.26.5+dfsg-1
-mixer_version=2.6.2+dfsg-2
 # Raise when the way the libraries are built changes, so old builds go.
 recipe=1
 
@@ -28,14 +26,14 @@ export EMSDK_PYTHON=/usr/bin/python3
 
 emscripten_version=$(dpkg-query -W -f='${Version}' emscripten)
 cache=${QUOREL_WEB_CACHE:-$PWD/.cache}
-prefix="$cache/sdl2-${sdl_version}_mixer-${mixer_version}_emscripten-${emscripten_version}_${recipe}"
+prefix="$cache/sdl2-${sdl_version}_emscripten-${emscripten_version}_${recipe}"
 
 # SDL without threads (they would need a cross-origin-isolated page) and
-# without the parts the game has no use for; the mixer with WAV alone.
+# without the parts the game has no use for. The game mixes its own sound.
 build_libraries() {
   local work="$cache/work"
   rm -rf "$work" && mkdir -p "$work"
-  (cd "$work" && apt-get source -qq "libsdl2=$sdl_version" "libsdl2-mixer=$mixer_version")
+  (cd "$work" && apt-get source -qq "libsdl2=$sdl_version")
   emcmake cmake -S "$work"/libsdl2-[0-9]* -B "$work/sdl-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF \
     -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_HIDAPI=OFF -DSDL_LOCALE=OFF -DSDL_VIRTUAL_JOYSTICK=OFF \
@@ -43,18 +41,12 @@ build_libraries() {
     -DSDL_VULKAN=OFF >/dev/null
   cmake --build "$work/sdl-build" -j"$(nproc)"
   cmake --install "$work/sdl-build" >/dev/null
-  emcmake cmake -S "$work"/libsdl2-mixer-[0-9]* -B "$work/mixer-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DBUILD_SHARED_LIBS=OFF \
-    -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
-    -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON >/dev/null
-  cmake --build "$work/mixer-build" -j"$(nproc)"
-  cmake --install "$work/mixer-build" >/dev/null
   rm -rf "$work"
   touch "$prefix/complete"
 }
 
 if [ ! -e "$prefix/complete" ]; then
-  echo "== SDL2 and SDL2_mixer for the browser, into $prefix"
+  echo "== SDL2 for the browser, into $prefix"
   rm -rf "$prefix"
   build_libraries
 fi
@@ -64,7 +56,7 @@ fi
 echo "== the browser build"
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUOREL_WERROR=ON \
   -DQUOREL_HOMEPAGE="${QUOREL_HOMEPAGE:-README.html}" \
-  -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DSDL2_mixer_DIR="$prefix/lib/cmake/SDL2_mixer" >/dev/null
+  -DSDL2_DIR="$prefix/lib/cmake/SDL2" >/dev/null
 cmake --build build-web -j"$(nproc)"
 
 case "${1:-}" in

@@ -2,13 +2,16 @@
 // device (which plays in real time and discards the result).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
 #include "audio/audio_assets.h"
+#include "audio/music.h"
 #include "audio/sound_effects.h"
 #include "headless_game.h"
 #include "platform/sound.h"
+#include "platform/test_control.h"
 #include "sound_wait.h"
 
 namespace {
@@ -92,6 +95,42 @@ TEST_F(SoundEffects, FinishedOverlappingVoicesAreReusedInsteadOfAddingMore) {
         ASSERT_TRUE(WaitUntilSilent(kSoundHover));
     }
     EXPECT_EQ(SoundExtraVoiceCount(), voices);
+}
+
+// The device's blocks, taken by the test while the device is held: a voice
+// plays its sound once through and ends, and voices that sound at once add
+// up sample by sample, clipped at the loudest a sample can be.
+TEST_F(SoundEffects, VoicesPlayTheirSoundOnceAndAddUpWhenTheyOverlap) {
+    game.optionMusic = 0;
+    SwitchMusic();
+    HoldSoundOutput(true);
+    constexpr int32_t kBlockFrames = 1024;
+    for (int i = 0; i < 4; ++i) TakeSoundBlock(kBlockFrames);  // the music's fade-out
+    auto playOut = [&](int32_t sound) {
+        std::vector<int16_t> samples;
+        for (int i = 0; i < 200 && SoundVoicesSounding(sound) > 0; ++i) {
+            const std::vector<int16_t> block = TakeSoundBlock(kBlockFrames);
+            samples.insert(samples.end(), block.begin(), block.end());
+        }
+        return samples;
+    };
+    PlaySoundRestart(kSoundError);
+    const std::vector<int16_t> once = playOut(kSoundError);
+    const int64_t playedMs = static_cast<int64_t>(once.size()) / 2 * 1000 / 44100;
+    EXPECT_GE(playedMs, SoundPlayMilliseconds(kSoundError));
+    EXPECT_LT(playedMs, SoundPlayMilliseconds(kSoundError) + 30) << "within one block of its end";
+    EXPECT_TRUE(std::any_of(once.begin(), once.end(), [](int16_t sample) { return sample != 0; }));
+
+    PlaySoundRestart(kSoundError);
+    PlaySoundOverlapping(kSoundError);
+    const std::vector<int16_t> twice = playOut(kSoundError);
+    ASSERT_EQ(twice.size(), once.size());
+    size_t wrong = 0;
+    for (size_t i = 0; i < once.size(); ++i) {
+        wrong += twice[i] != std::clamp(2 * static_cast<int32_t>(once[i]), -32768, 32767);
+    }
+    EXPECT_EQ(wrong, 0u);
+    HoldSoundOutput(false);
 }
 
 TEST_F(SoundEffects, SoundFxKeyTogglesTheGateButNotTheMusic) {

@@ -13,6 +13,7 @@
 #include "game_driver.h"
 #include "gfx/animated.h"
 #include "platform/test_control.h"
+#include "sound_wait.h"
 
 namespace {
 
@@ -243,7 +244,9 @@ TEST_F(Play, BackspaceEndsARunningGameAndNothingOnceItIsOver) {
     ASSERT_TRUE(PassUntil([] { return game.board.gameOver; }, 100, 100));
     SetTestCursor(-1, -1);
     const StoneCell& apart = game.board.board[static_cast<size_t>(CellIndex(6, 0))];
-    ASSERT_TRUE(PassUntil([&apart, this] { return apart.alpha == 160 && Voices(kSoundGameOver) == 0; }, 500, 20));
+    ASSERT_TRUE(PassUntil([&apart] { return apart.alpha == 160; }, 500, 20));
+    // The sound plays in real time, however quickly the passes go.
+    ASSERT_TRUE(WaitUntilSilent(kSoundGameOver));
     for (int32_t code : {8, int32_t{'('}}) {
         Type(code);
         Passes(20, 100);

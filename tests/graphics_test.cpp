@@ -7,6 +7,7 @@
 #include "gfx/objects.h"
 #include "headless_game.h"
 #include "platform/graphics.h"
+#include "platform/test_control.h"
 
 namespace {
 
@@ -130,6 +131,50 @@ TEST_F(Drawing, SmoothResizeAveragesWhenShrinkingAndInterpolatesWhenGrowing) {
     int32_t between = ColourRed(ImagePixel(n, 1, 0));
     EXPECT_GT(between, 30);
     EXPECT_LT(between, 150);
+}
+
+// A pass that draws exactly the frame on screen sends nothing to the window;
+// any change of what is drawn, or of the pixels behind it, sends a frame.
+TEST_F(Drawing, APassThatRepeatsTheFrameOnScreenIsNotDrawnAgain) {
+    const auto white = static_cast<uint32_t>(PackColour(255, 255, 255));
+    const auto green = static_cast<uint32_t>(PackColour(0, 255, 0));
+    MakeStripe(n);
+    ASSERT_TRUE(CreateTexturedSprite(n, n));
+    auto drawPass = [this](int32_t secondRow) {
+        ClearBackBuffer(0);
+        DrawTexturedSprite(n, 0, 0, 255);
+        if (secondRow > 0) DrawTexturedSprite(n, 0, secondRow, 255);
+        PresentFrame(false);
+    };
+    drawPass(0);  // after the clear of SetUp
+    drawPass(0);
+    const uint32_t drawn = DrawnFrameCount();
+    const uint32_t presented = PresentedFrameCount();
+    drawPass(0);
+    drawPass(0);
+    EXPECT_EQ(DrawnFrameCount(), drawn);
+    EXPECT_EQ(PresentedFrameCount(), presented + 2);
+    EXPECT_EQ(FramePixel(2, 0), white);
+
+    SetSpritePixel(n, 2, 0, PackColour(0, 255, 0));  // the same draws, other pixels
+    drawPass(0);
+    EXPECT_EQ(DrawnFrameCount(), drawn + 1);
+    EXPECT_EQ(FramePixel(2, 0), green);
+
+    drawPass(3);  // the frame on screen, and then one draw more
+    EXPECT_EQ(DrawnFrameCount(), drawn + 2);
+    EXPECT_EQ(FramePixel(2, 0), green);
+    EXPECT_EQ(FramePixel(2, 3), green);
+
+    // Pixels that change between two draws of one pass: the first draw keeps
+    // what the sprite held when it was drawn.
+    ClearBackBuffer(0);
+    DrawTexturedSprite(n, 0, 0, 255);
+    SetSpritePixel(n, 2, 0, PackColour(255, 255, 255));
+    DrawTexturedSprite(n, 0, 3, 255);
+    PresentFrame(false);
+    EXPECT_EQ(FramePixel(2, 0), green);
+    EXPECT_EQ(FramePixel(2, 3), white);
 }
 
 TEST_F(Drawing, BadNumbersAndBadBitmapsAreRefusedQuietly) {

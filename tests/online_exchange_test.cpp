@@ -429,6 +429,21 @@ TEST_F(OnlineExchange, RefusedWhileAPacketCaptureProgramRuns) {
     EXPECT_EQ(FtpCommands(), "");
 }
 
+// The network library is loaded only when an exchange starts; without it the
+// game has run all along, and the exchange alone says so.
+TEST_F(OnlineExchange, WithoutTheNetworkLibrarySaysSoAndChangesNothing) {
+    SetTestNetworkLibrary("libquorel-no-such-network-library.so");
+    RunExchange();
+    SetTestNetworkLibrary(nullptr);
+    EXPECT_EQ(game.scores.StatusText, kStatusNoNetworkLibrary);
+    ExpectSound(kSoundError);
+    ExpectTablesUnchanged();
+    ExpectIniUnchanged();
+    ExpectServerFileUnchanged();
+    EXPECT_EQ(FileBytes("Quorel.hex"), kEarlierExport) << "nothing was downloaded";
+    EXPECT_EQ(FtpCommands(), "");
+}
+
 // --- the download fails ------------------------------------------------------
 
 struct DownloadCase {

@@ -73,6 +73,32 @@ TEST(PackStream, RoundTripsAllKindsOfInput) {
     }
 }
 
+// The packer's every choice is part of the format: these streams, of inputs
+// small and large (on both sides of where the packer changes how it keeps
+// the positions of its hashes), were made by the packer as the format
+// describes it, and must come out byte for byte the same.
+TEST(PackStream, StreamsStayByteForByteAsTheFormatDescribes) {
+    struct Known {
+        size_t size;
+        uint64_t digest;
+        size_t packedSize;
+    };
+    const std::vector<Known> known = {
+        {1, 0x44bcb7d473cc327dull, 1},         {5, 0xae85a14bd7464a89ull, 7},
+        {100, 0x85573b3ff19de16eull, 114},     {4095, 0xecec0a10ee5e3c27ull, 2505},
+        {65536, 0x58a6d60e207cb716ull, 27272}, {131071, 0x75d3e3b8e478e3f5ull, 54893},
+        {131072, 0x6c3d3b376edf4853ull, 53457}, {200000, 0x01a968c58fc6480aull, 76754},
+    };
+    for (const Known& input : known) {
+        std::mt19937 random(static_cast<uint32_t>(input.size));
+        const Bytes packed = PackStream(MixedBytes(random, input.size));
+        uint64_t digest = 1469598103934665603ull;
+        for (uint8_t byte : packed) digest = (digest ^ byte) * 1099511628211ull;
+        EXPECT_EQ(packed.size(), input.packedSize) << input.size << " bytes";
+        EXPECT_EQ(digest, input.digest) << input.size << " bytes";
+    }
+}
+
 TEST(ScrambleBuffer, UndoesItselfAndNeverMovesOrMakesZeros) {
     const uint32_t seed = 77;
     std::mt19937 random(seed);

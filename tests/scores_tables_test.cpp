@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/test_control.h"
@@ -40,6 +42,41 @@ TEST(ExchangeSort, EqualScoresEndInTheOrderOfTheExactProcedure) {
     std::string order;
     for (const ScoreEntry& row : rows) order += row.entryName + std::to_string(row.entryScore) + " ";
     EXPECT_EQ(order, "t7 r5 p5 q5 s3 ");
+}
+
+// The procedure as it reads: every row against every row, exchanging the
+// stored fields in place.
+void ReferenceExchange(std::vector<ScoreEntry>& rows) {
+    for (ScoreEntry& first : rows) {
+        for (ScoreEntry& second : rows) {
+            if (first.entryScore > second.entryScore) {
+                std::swap(first.entryName, second.entryName);
+                std::swap(first.entryScore, second.entryScore);
+                std::swap(first.entryChapter, second.entryChapter);
+                std::swap(first.entryDate, second.entryDate);
+            }
+        }
+    }
+}
+
+TEST(ExchangeSort, LeavesEveryRowWhereTheProcedureAsItReadsLeavesIt) {
+    std::mt19937 random(20240611);
+    for (int trial = 0; trial < 300; ++trial) {
+        const size_t count = 1 + random() % 200;
+        const uint32_t spread = 1 + random() % 6;  // few distinct scores: many ties
+        std::vector<ScoreEntry> rows;
+        for (size_t i = 0; i < count; ++i) {
+            const auto score = static_cast<int32_t>(random() % spread) - 2;
+            rows.push_back(StoredRow("r" + std::to_string(i), score, static_cast<int32_t>(i), 7));
+        }
+        std::vector<ScoreEntry> expected = rows;
+        ReferenceExchange(expected);
+        ExchangeSortRows(rows);
+        for (size_t i = 0; i < count; ++i) {
+            ASSERT_EQ(rows[i].entryName, expected[i].entryName) << "trial " << trial << ", row " << i;
+            ASSERT_EQ(rows[i].entryChapter, expected[i].entryChapter);
+        }
+    }
 }
 
 TEST(ExchangeSort, MovesOnlyTheStoredFields) {

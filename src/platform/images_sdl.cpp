@@ -8,9 +8,8 @@
 #include "platform/pixel_picture.h"
 
 bool LoadImageFromBmp(int32_t n, const uint8_t* bytes, size_t size) {
-    EnsureTables();
     if (!ValidNumber(n)) return false;
-    graphics.images[static_cast<size_t>(n)].reset();
+    FreeImage(n);
     if (bytes == nullptr || size == 0) return false;
     SDL_RWops* stream = SDL_RWFromConstMem(bytes, static_cast<int>(size));
     SDL_Surface* decoded = stream != nullptr ? SDL_LoadBMP_RW(stream, 1) : nullptr;
@@ -27,14 +26,13 @@ bool LoadImageFromBmp(int32_t n, const uint8_t* bytes, size_t size) {
     }
     SDL_UnlockSurface(converted);
     SDL_FreeSurface(converted);
-    graphics.images[static_cast<size_t>(n)] = std::move(image);
+    ImageSlot(n) = std::move(image);
     return true;
 }
 
 bool CreateImage(int32_t n, int32_t width, int32_t height) {
-    EnsureTables();
     if (!ValidNumber(n) || width <= 0 || height <= 0) return false;
-    graphics.images[static_cast<size_t>(n)] = std::make_unique<PixelPicture>(MakePicture(width, height));
+    ImageSlot(n) = std::make_unique<PixelPicture>(MakePicture(width, height));
     return true;
 }
 
@@ -71,15 +69,19 @@ void DrawImage(int32_t n, int32_t x, int32_t y) {
     PixelRect whole{0, 0, image->width, image->height};
     if (TargetIsBackBuffer()) {
         if (!BackBufferIsDrawn()) return;
-        SDL_Texture* texture = UploadTexture(nullptr, *image, 0xFFFFFFFFu);
-        CopyTextureToBackBuffer(texture, {0, 0, image->width, image->height}, {x, y, image->width, image->height},
-                                SDL_BLENDMODE_NONE, 255, false);
-        if (texture != nullptr) SDL_DestroyTexture(texture);
+        BackBufferDraw copy;
+        copy.kind = DrawKind::OneOffCopy;
+        copy.texture = UploadTexture(nullptr, *image, 0xFFFFFFFFu);
+        if (copy.texture == nullptr) return;
+        copy.source = {0, 0, image->width, image->height};
+        copy.destination = {x, y, image->width, image->height};
+        DrawOnBackBuffer(copy);
+        SDL_DestroyTexture(copy.texture);
         return;
     }
     if (PixelPicture* picture = CurrentPicture()) CopyPicture(*image, whole, *picture, x, y, false, 0);
 }
 
 void FreeImage(int32_t n) {
-    if (ValidNumber(n) && !graphics.images.empty()) graphics.images[static_cast<size_t>(n)].reset();
+    if (ImageOf(n) != nullptr) ImageSlot(n).reset();
 }

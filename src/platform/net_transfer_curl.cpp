@@ -1,6 +1,7 @@
-// The score exchange's transfers through libcurl. Nothing of the client is
-// ever printed: verbose output stays off and no error text is kept, so the
-// FTP password can show up nowhere.
+// The score exchange's transfers through libcurl, which is loaded when the
+// first transfer starts (net_transfer_curl_library.cpp). Nothing of the client is ever
+// printed: verbose output stays off and no error text is kept, so the FTP
+// password can show up nowhere.
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/net_transfer_curl_library.h"
 #include "platform/net_transfer.h"
 #include "platform/net_transfer_internal.h"
 
@@ -22,15 +24,17 @@ constexpr int kMaxRedirects = 5;
 constexpr long kHttpOk = 200;
 
 // One easy handle with the library set up around it; the set-up is counted,
-// so nothing of it lingers between exchanges.
+// so nothing of it lingers between exchanges. Without the library there is
+// no handle, and the transfer cannot be made at all.
 struct CurlHandle {
     CurlHandle() {
-        ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-        if (ready) handle = curl_easy_init();
+        if (!LoadCurlLibrary()) return;
+        ready = Curl().global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        if (ready) handle = Curl().easy_init();
     }
     ~CurlHandle() {
-        if (handle != nullptr) curl_easy_cleanup(handle);
-        if (ready) curl_global_cleanup();
+        if (handle != nullptr) Curl().easy_cleanup(handle);
+        if (ready) Curl().global_cleanup();
     }
     CurlHandle(const CurlHandle&) = delete;
     CurlHandle& operator=(const CurlHandle&) = delete;
@@ -44,12 +48,12 @@ struct FileCloser {
 };
 
 struct CommandsFree {
-    void operator()(curl_slist* commands) const { curl_slist_free_all(commands); }
+    void operator()(curl_slist* commands) const { Curl().slist_free_all(commands); }
 };
 using Commands = std::unique_ptr<curl_slist, CommandsFree>;
 
 struct UrlFree {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+    void operator()(CURLU* url) const { Curl().url_cleanup(url); }
 };
 
 // Only the body of a 200 answer goes into the file; the bodies of redirects
@@ -86,36 +90,36 @@ int CheckBreak(void* control, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 // have their limit.
 void SetLimits(CURL* curl, const TransferLimits& limits) {
     const long stall = AtLeastOneSecond(limits.stallSeconds);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, AtLeastOneSecond(limits.connectSeconds));
-    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, stall);
-    curl_easy_setopt(curl, CURLOPT_ACCEPTTIMEOUT_MS, stall * 1000L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stall);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, AtLeastOneSecond(limits.totalSeconds));
+    Curl().easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, AtLeastOneSecond(limits.connectSeconds));
+    Curl().easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, stall);
+    Curl().easy_setopt(curl, CURLOPT_ACCEPTTIMEOUT_MS, stall * 1000L);
+    Curl().easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    Curl().easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stall);
+    Curl().easy_setopt(curl, CURLOPT_TIMEOUT, AtLeastOneSecond(limits.totalSeconds));
 }
 
 // Every socket goes through the break list, and a name lookup still running
 // when the transfer is broken off is left behind rather than waited for.
 void SetBreakable(CURL* curl, TransferBreak& control) {
-    curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, OpenSocket);
-    curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &control);
-    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, CloseSocket);
-    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, &control);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, CheckBreak);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &control);
-    curl_easy_setopt(curl, CURLOPT_QUICK_EXIT, 1L);
+    Curl().easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, OpenSocket);
+    Curl().easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &control);
+    Curl().easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, CloseSocket);
+    Curl().easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, &control);
+    Curl().easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    Curl().easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, CheckBreak);
+    Curl().easy_setopt(curl, CURLOPT_XFERINFODATA, &control);
+    Curl().easy_setopt(curl, CURLOPT_QUICK_EXIT, 1L);
 }
 
 // The game reads no environment variables, so no proxy comes in through them.
 void SetCommon(CURL* curl, const std::string& url, const char* protocols, const TransferLimits& limits,
                TransferBreak& control) {
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
-    curl_easy_setopt(curl, CURLOPT_PROXY, "");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Quorel");
+    Curl().easy_setopt(curl, CURLOPT_URL, url.c_str());
+    Curl().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
+    Curl().easy_setopt(curl, CURLOPT_PROXY, "");
+    Curl().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(curl, CURLOPT_VERBOSE, 0L);
+    Curl().easy_setopt(curl, CURLOPT_USERAGENT, "Quorel");
     SetLimits(curl, limits);
     SetBreakable(curl, control);
 }
@@ -124,21 +128,21 @@ void SetCommon(CURL* curl, const std::string& url, const char* protocols, const 
 // within that time whatever the library waits for; the sockets shut down by
 // the break end any wait deeper inside it.
 CURLcode PerformBreakable(CURL* curl, TransferBreak& control) {
-    CURLM* multi = curl_multi_init();
+    CURLM* multi = Curl().multi_init();
     if (multi == nullptr) return CURLE_OUT_OF_MEMORY;
-    curl_multi_add_handle(multi, curl);
+    Curl().multi_add_handle(multi, curl);
     CURLcode result = CURLE_ABORTED_BY_CALLBACK;
     int running = 1;
     while (running > 0 && !control.broken.load()) {
-        if (curl_multi_perform(multi, &running) != CURLM_OK) break;
-        if (running > 0) curl_multi_poll(multi, nullptr, 0, kBreakCheckMs, nullptr);
+        if (Curl().multi_perform(multi, &running) != CURLM_OK) break;
+        if (running > 0) Curl().multi_poll(multi, nullptr, 0, kBreakCheckMs, nullptr);
     }
     int left = 0;
-    while (const CURLMsg* message = curl_multi_info_read(multi, &left)) {
+    while (const CURLMsg* message = Curl().multi_info_read(multi, &left)) {
         if (message->msg == CURLMSG_DONE) result = message->data.result;
     }
-    curl_multi_remove_handle(multi, curl);
-    curl_multi_cleanup(multi);
+    Curl().multi_remove_handle(multi, curl);
+    Curl().multi_cleanup(multi);
     return control.broken.load() ? CURLE_ABORTED_BY_CALLBACK : result;
 }
 
@@ -148,7 +152,7 @@ size_t WriteToSink(char* data, size_t size, size_t count, void* user) {
     if (static_cast<int64_t>(bytes) > sink.maxBytes - sink.received) return 0;  // aborts the transfer
     sink.received += static_cast<int64_t>(bytes);
     long status = 0;
-    curl_easy_getinfo(sink.handle, CURLINFO_RESPONSE_CODE, &status);
+    Curl().easy_getinfo(sink.handle, CURLINFO_RESPONSE_CODE, &status);
     if (status != kHttpOk) return bytes;
     return std::fwrite(data, 1, bytes, sink.file);
 }
@@ -156,19 +160,19 @@ size_t WriteToSink(char* data, size_t size, size_t count, void* user) {
 // The host of an http:// address, in lower case, or nothing for any other
 // kind of address.
 std::optional<std::string> HttpHost(const std::string& url) {
-    const std::unique_ptr<CURLU, UrlFree> parsed(curl_url());
+    const std::unique_ptr<CURLU, UrlFree> parsed(Curl().url());
     char* scheme = nullptr;
     char* host = nullptr;
-    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
-        curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK ||
-        curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK) {
-        curl_free(scheme);
+    if (!parsed || Curl().url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
+        Curl().url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK ||
+        Curl().url_get(parsed.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK) {
+        Curl().free(scheme);
         return std::nullopt;
     }
     std::string name(host);
     const bool http = std::string(scheme) == "http";
-    curl_free(scheme);
-    curl_free(host);
+    Curl().free(scheme);
+    Curl().free(host);
     if (!http) return std::nullopt;
     std::ranges::transform(name, name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return name;
@@ -185,13 +189,13 @@ bool SameHttpHost(const std::string& from, const std::string& to) {
 CURLcode FetchOnce(CURL* curl, const std::string& url, DownloadSink& sink, const DownloadOptions& options,
                    TransferBreak& control, long& status) {
     SetCommon(curl, url, "http", options.limits, control);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToSink);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    Curl().easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    Curl().easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
+    Curl().easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToSink);
+    Curl().easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     const CURLcode result = PerformBreakable(curl, control);
     status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    Curl().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     return result;
 }
 
@@ -209,7 +213,7 @@ TransferStatus FetchInto(const std::string& url, std::FILE* file, const Download
         if (FetchOnce(curl.handle, address, sink, options, control, status) != CURLE_OK) break;
         if (status == kHttpOk) return TransferStatus::Succeeded;
         char* next = nullptr;
-        curl_easy_getinfo(curl.handle, CURLINFO_REDIRECT_URL, &next);
+        Curl().easy_getinfo(curl.handle, CURLINFO_REDIRECT_URL, &next);
         if (status < 300 || status > 399 || next == nullptr || !SameHttpHost(address, next)) break;
         address = next;
     }
@@ -223,27 +227,27 @@ CURLcode PutFile(CURL* curl, std::FILE* file, curl_off_t size, const std::string
                  TransferBreak& control) {
     std::rewind(file);
     SetCommon(curl, url, "ftp", options.limits, control);
-    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl, CURLOPT_READDATA, file);
-    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, size);
-    curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L);
-    curl_easy_setopt(curl, CURLOPT_FTPPORT, options.passive ? nullptr : "-");
+    Curl().easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    Curl().easy_setopt(curl, CURLOPT_READDATA, file);
+    Curl().easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, size);
+    Curl().easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L);
+    Curl().easy_setopt(curl, CURLOPT_FTPPORT, options.passive ? nullptr : "-");
     // The data connection goes to the server we logged in to, whatever
     // address its passive answer names.
-    curl_easy_setopt(curl, CURLOPT_FTP_SKIP_PASV_IP, 1L);
+    Curl().easy_setopt(curl, CURLOPT_FTP_SKIP_PASV_IP, 1L);
     if (!options.user.empty()) {
-        curl_easy_setopt(curl, CURLOPT_USERNAME, options.user.c_str());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, options.password.c_str());
+        Curl().easy_setopt(curl, CURLOPT_USERNAME, options.user.c_str());
+        Curl().easy_setopt(curl, CURLOPT_PASSWORD, options.password.c_str());
     }
     Commands quote;
     Commands postquote;
-    for (const std::string& command : before) quote.reset(curl_slist_append(quote.release(), command.c_str()));
-    for (const std::string& command : after) postquote.reset(curl_slist_append(postquote.release(), command.c_str()));
-    curl_easy_setopt(curl, CURLOPT_QUOTE, quote.get());
-    curl_easy_setopt(curl, CURLOPT_POSTQUOTE, postquote.get());
+    for (const std::string& command : before) quote.reset(Curl().slist_append(quote.release(), command.c_str()));
+    for (const std::string& command : after) postquote.reset(Curl().slist_append(postquote.release(), command.c_str()));
+    Curl().easy_setopt(curl, CURLOPT_QUOTE, quote.get());
+    Curl().easy_setopt(curl, CURLOPT_POSTQUOTE, postquote.get());
     const CURLcode result = PerformBreakable(curl, control);
-    curl_easy_setopt(curl, CURLOPT_QUOTE, nullptr);
-    curl_easy_setopt(curl, CURLOPT_POSTQUOTE, nullptr);
+    Curl().easy_setopt(curl, CURLOPT_QUOTE, nullptr);
+    Curl().easy_setopt(curl, CURLOPT_POSTQUOTE, nullptr);
     return result;
 }
 

@@ -23,6 +23,9 @@ void ShutdownGraphics();
 // A point of the window in frame (client) coordinates; false on the borders
 // around a scaled frame or outside the window.
 bool WindowPointToFrame(int32_t windowX, int32_t windowY, int32_t& frameX, int32_t& frameY);
+// The window lost its picture or changed its size: the next pass draws and
+// presents its frame even when it repeats the last one (back_buffer.cpp).
+void RedrawWholeFrame();
 
 // Game controllers (controller_sdl.cpp). TranslateControllerEvent gives the
 // game's event kind for one SDL joystick or controller event, or 0 when the

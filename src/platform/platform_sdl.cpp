@@ -104,8 +104,16 @@ int32_t TranslateKeyDown(const SDL_KeyboardEvent& event) {
     return 0;
 }
 
+// A window shown again, uncovered or resized may have lost its picture.
 int32_t TranslateWindowEvent(const SDL_WindowEvent& event) {
-    return event.event == SDL_WINDOWEVENT_CLOSE ? kEventClose : kEventOther;
+    switch (event.event) {
+        case SDL_WINDOWEVENT_CLOSE: return kEventClose;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: RedrawWholeFrame(); return kEventOther;
+        default: return kEventOther;
+    }
 }
 
 // Turns one SDL event into the game's event kinds. Typed characters are
@@ -165,7 +173,7 @@ bool PlatformInit(bool headless, std::string& error) {
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     }
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("no display is available (") + SDL_GetError() + ")";
         return false;
     }

@@ -7,15 +7,35 @@
 #include "platform/graphics_internal.h"
 #include "platform/pixel_picture.h"
 
+namespace {
+
+void CopySpriteToBackBuffer(Sprite& sprite, SDL_Rect source, SDL_Rect destination, SDL_BlendMode blend,
+                            int32_t alpha, bool filtered) {
+    if (!BackBufferIsDrawn()) return;
+    BackBufferDraw copy;
+    copy.kind = DrawKind::Copy;
+    copy.texture = SpriteTexture(sprite);
+    if (copy.texture == nullptr) return;
+    copy.stamp = sprite.version;
+    copy.source = source;
+    copy.destination = destination;
+    copy.blend = blend;
+    copy.alpha = alpha < 0 ? 0 : alpha > 255 ? 255 : alpha;
+    copy.filtered = filtered;
+    DrawOnBackBuffer(copy);
+}
+
+}  // namespace
+
 bool CreateSprite(int32_t n, int32_t width, int32_t height, int32_t mode) {
-    EnsureTables();
     if (!ValidNumber(n) || width <= 0 || height <= 0) return false;
     FreeSprite(n);
     auto sprite = std::make_unique<Sprite>();
     sprite->picture = MakePicture(width, height);
     sprite->visible = {0, 0, width, height};
     sprite->mode = mode;
-    graphics.sprites[static_cast<size_t>(n)] = std::move(sprite);
+    SpriteChanged(*sprite);
+    SpriteSlot(n) = std::move(sprite);
     return true;
 }
 
@@ -34,7 +54,7 @@ int32_t SpriteHeight(int32_t n) {
 void SetSpriteColourKey(int32_t n, int32_t colour) {
     if (Sprite* sprite = SpriteOf(n)) {
         sprite->colourKey = static_cast<uint32_t>(colour) & 0xFFFFFFu;
-        ++sprite->version;
+        SpriteChanged(*sprite);
     }
 }
 
@@ -46,10 +66,9 @@ void CopySprite(int32_t n, int32_t x, int32_t y, bool keyed) {
     Sprite* sprite = SpriteOf(n);
     if (sprite == nullptr) return;
     if (TargetIsBackBuffer()) {
-        if (!BackBufferIsDrawn()) return;
         const PixelRect& v = sprite->visible;
-        CopyTextureToBackBuffer(SpriteTexture(*sprite), {v.x, v.y, v.width, v.height}, {x, y, v.width, v.height},
-                                keyed ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE, 255, false);
+        CopySpriteToBackBuffer(*sprite, {v.x, v.y, v.width, v.height}, {x, y, v.width, v.height},
+                               keyed ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE, 255, false);
         return;
     }
     if (graphics.targetKind == TargetKind::Sprite && graphics.target == n) {
@@ -73,14 +92,14 @@ int32_t SpritePixel(int32_t n, int32_t x, int32_t y) {
 void SetSpritePixel(int32_t n, int32_t x, int32_t y, int32_t colour) {
     if (Sprite* sprite = SpriteOf(n)) {
         SetPicturePixel(sprite->picture, x, y, static_cast<uint32_t>(colour));
-        ++sprite->version;
+        SpriteChanged(*sprite);
     }
 }
 
 void FlipSprite(int32_t n, bool leftRight, bool topBottom) {
     if (Sprite* sprite = SpriteOf(n)) {
         FlipPicture(sprite->picture, leftRight, topBottom);
-        ++sprite->version;
+        SpriteChanged(*sprite);
     }
 }
 
@@ -88,20 +107,19 @@ void FreeSprite(int32_t n) {
     Sprite* sprite = SpriteOf(n);
     if (sprite == nullptr) return;
     DestroySpriteTexture(*sprite);
-    graphics.sprites[static_cast<size_t>(n)].reset();
+    SpriteSlot(n).reset();
 }
 
 // --- textured sprites --------------------------------------------------------------
 
 bool CreateTexturedSprite(int32_t n, int32_t sprite) {
-    EnsureTables();
     const Sprite* base = SpriteOf(sprite);
     if (!ValidNumber(n) || base == nullptr) return false;
     auto textured = std::make_unique<TexturedSprite>();
     textured->sprite = sprite;
     textured->width = base->picture.width;
     textured->height = base->picture.height;
-    graphics.textured[static_cast<size_t>(n)] = std::move(textured);
+    TexturedSlot(n) = std::move(textured);
     return true;
 }
 
@@ -126,14 +144,15 @@ int32_t TexturedSpriteHeight(int32_t n) {
 
 void DrawTexturedSprite(int32_t n, int32_t x, int32_t y, int32_t alpha) {
     const TexturedSprite* textured = TexturedOf(n);
-    if (textured == nullptr || !BackBufferIsDrawn()) return;
+    // Blended at no opacity, a copy leaves every pixel as it was.
+    if (textured == nullptr || !BackBufferIsDrawn() || alpha <= 0) return;
     Sprite* sprite = SpriteOf(textured->sprite);
     if (sprite == nullptr) return;
     SDL_Rect whole{0, 0, sprite->picture.width, sprite->picture.height};
-    CopyTextureToBackBuffer(SpriteTexture(*sprite), whole, {x, y, textured->width, textured->height},
-                            SDL_BLENDMODE_BLEND, alpha, graphics.filtering);
+    CopySpriteToBackBuffer(*sprite, whole, {x, y, textured->width, textured->height}, SDL_BLENDMODE_BLEND, alpha,
+                           graphics.filtering);
 }
 
 void FreeTexturedSprite(int32_t n) {
-    if (ValidNumber(n) && !graphics.textured.empty()) graphics.textured[static_cast<size_t>(n)].reset();
+    if (TexturedOf(n) != nullptr) TexturedSlot(n).reset();
 }

@@ -13,35 +13,43 @@
 
 GraphicsState graphics;
 
+namespace {
+bool drawEveryPassInFull = false;  // a test's choice, kept across start-ups
+}  // namespace
+
 bool ValidNumber(int32_t n) { return n >= 1 && n <= kMaxObjectNumber; }
 
 namespace {
 
 template <typename T>
 T* Lookup(std::vector<std::unique_ptr<T>>& table, int32_t n) {
-    if (!ValidNumber(n) || table.empty()) return nullptr;
+    if (!ValidNumber(n) || static_cast<size_t>(n) >= table.size()) return nullptr;
     return table[static_cast<size_t>(n)].get();
+}
+
+// The tables grow to the highest number in use, which stays in the hundreds.
+template <typename T>
+std::unique_ptr<T>& Slot(std::vector<std::unique_ptr<T>>& table, int32_t n) {
+    const auto index = static_cast<size_t>(n);
+    if (index >= table.size()) table.resize(index + 1);
+    return table[index];
 }
 
 }  // namespace
 
-void EnsureTables() {
-    if (!graphics.images.empty()) return;
-    graphics.images.resize(kMaxObjectNumber + 1);
-    graphics.sprites.resize(kMaxObjectNumber + 1);
-    graphics.textured.resize(kMaxObjectNumber + 1);
-}
-
 PixelPicture* ImageOf(int32_t n) { return Lookup(graphics.images, n); }
 Sprite* SpriteOf(int32_t n) { return Lookup(graphics.sprites, n); }
 TexturedSprite* TexturedOf(int32_t n) { return Lookup(graphics.textured, n); }
+std::unique_ptr<PixelPicture>& ImageSlot(int32_t n) { return Slot(graphics.images, n); }
+std::unique_ptr<Sprite>& SpriteSlot(int32_t n) { return Slot(graphics.sprites, n); }
+std::unique_ptr<TexturedSprite>& TexturedSlot(int32_t n) { return Slot(graphics.textured, n); }
 
 PixelPicture* CurrentPicture() {
     switch (graphics.targetKind) {
         case TargetKind::Sprite: {
             Sprite* sprite = SpriteOf(graphics.target);
             if (sprite == nullptr) return nullptr;
-            ++sprite->version;
+            SpriteChanged(*sprite);
             return &sprite->picture;
         }
         case TargetKind::Image: return ImageOf(graphics.target);
@@ -55,12 +63,6 @@ bool TargetIsBackBuffer() { return graphics.targetKind == TargetKind::BackBuffer
 bool BackBufferIsDrawn() { return graphics.renderer != nullptr && !graphics.frameHidden; }
 
 namespace {
-
-void SetDrawColour(int32_t colour) {
-    SDL_SetRenderDrawBlendMode(graphics.renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(graphics.renderer, static_cast<Uint8>(ColourRed(colour)),
-                           static_cast<Uint8>(ColourGreen(colour)), static_cast<Uint8>(ColourBlue(colour)), 255);
-}
 
 // Texture pixels carry the picture's colours; the transparent colour gets
 // alpha 0 so that blending leaves it out, and an opaque copy simply blends
@@ -88,8 +90,12 @@ SDL_Texture* UploadTexture(SDL_Texture* texture, const PixelPicture& picture, ui
     return texture;
 }
 
+void SpriteChanged(Sprite& sprite) { sprite.version = ++graphics.changeStamp; }
+
+// A held draw may still need the texture's old content.
 SDL_Texture* SpriteTexture(Sprite& sprite) {
     if (sprite.texture == nullptr || sprite.textureVersion != sprite.version) {
+        ReleaseHeldDraws();
         sprite.texture = UploadTexture(sprite.texture, sprite.picture, sprite.colourKey);
         sprite.textureVersion = sprite.version;
     }
@@ -97,17 +103,10 @@ SDL_Texture* SpriteTexture(Sprite& sprite) {
 }
 
 void DestroySpriteTexture(Sprite& sprite) {
-    if (sprite.texture != nullptr) SDL_DestroyTexture(sprite.texture);
+    if (sprite.texture == nullptr) return;
+    ReleaseHeldDraws();
+    SDL_DestroyTexture(sprite.texture);
     sprite.texture = nullptr;
-}
-
-void CopyTextureToBackBuffer(SDL_Texture* texture, SDL_Rect source, SDL_Rect destination, SDL_BlendMode blend,
-                             int32_t alpha, bool filtered) {
-    if (texture == nullptr || !BackBufferIsDrawn()) return;
-    SDL_SetTextureBlendMode(texture, blend);
-    SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(alpha < 0 ? 0 : alpha > 255 ? 255 : alpha));
-    SDL_SetTextureScaleMode(texture, filtered ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    SDL_RenderCopy(graphics.renderer, texture, &source, &destination);
 }
 
 // The game has freed every number by now; whatever a tool or a failed
@@ -132,26 +131,52 @@ void PlaceFrameInWindow() {
     graphics.placement = PlaceFrame(outputWidth, outputHeight, graphics.width, graphics.height);
 }
 
-void OpenFrame() {
-    graphics.frame = SDL_CreateTexture(graphics.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                       graphics.width, graphics.height);
-    if (graphics.frame == nullptr) return;
-    SDL_SetTextureScaleMode(graphics.frame, SDL_ScaleModeNearest);
-    SDL_SetTextureBlendMode(graphics.frame, SDL_BLENDMODE_NONE);
+SDL_Texture* CreateFrameTexture() {
+    SDL_Texture* frame = SDL_CreateTexture(graphics.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                           graphics.width, graphics.height);
+    if (frame == nullptr) return nullptr;
+    SDL_SetTextureScaleMode(frame, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
+    if (SDL_SetRenderTarget(graphics.renderer, frame) != 0) {
+        SDL_DestroyTexture(frame);
+        return nullptr;
+    }
+    SDL_SetRenderTarget(graphics.renderer, nullptr);
+    return frame;
+}
+
+// At scale 1, in a window of the frame's own size, the frame is drawn
+// straight into the window: a frame texture would only move every pixel once
+// more. Otherwise the frame texture (made when first needed) takes the
+// drawing, and presenting scales it into the window. A renderer that cannot
+// draw into textures draws into the window, unscaled. Called while the
+// window is the render target.
+void ChooseFrameTarget() {
     PlaceFrameInWindow();
-    if (SDL_SetRenderTarget(graphics.renderer, graphics.frame) != 0) {
-        SDL_DestroyTexture(graphics.frame);
-        graphics.frame = nullptr;
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(graphics.renderer, &outputWidth, &outputHeight);
+    const FramePlacement& placement = graphics.placement;
+    bool direct = placement.scale == 1 && placement.x == 0 && placement.y == 0 && outputWidth == graphics.width &&
+                  outputHeight == graphics.height;
+    if (!direct && graphics.frame == nullptr && !graphics.frameUnavailable) {
+        graphics.frame = CreateFrameTexture();
+        graphics.frameUnavailable = graphics.frame == nullptr;
+    }
+    if (graphics.frame == nullptr) {
+        direct = true;
         graphics.placement = FramePlacement{};
     }
+    if (direct != graphics.direct) RedrawWholeFrame();
+    graphics.direct = direct;
+    SDL_SetRenderTarget(graphics.renderer, direct ? nullptr : graphics.frame);
 }
 
 // Shows the frame in the window at the largest whole scale that fits (the
 // window's own scale, or the screen's in full screen), black around it.
 void ScaleFrameIntoWindow() {
-    if (graphics.frame == nullptr) return;
+    if (graphics.direct) return;
     SDL_SetRenderTarget(graphics.renderer, nullptr);
-    PlaceFrameInWindow();
     SDL_SetRenderDrawBlendMode(graphics.renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(graphics.renderer, 0, 0, 0, 255);
     SDL_RenderClear(graphics.renderer);
@@ -183,10 +208,9 @@ bool WindowPointToFrame(int32_t windowX, int32_t windowY, int32_t& frameX, int32
 }
 
 bool OpenSurface(int32_t width, int32_t height, std::string& error) {
-    EnsureTables();
-    // Texture state (alpha, filtering) is set right before each copy, so the
-    // copies must not be queued and run later with another copy's state.
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "0");
+    // Copies go out in batches (back_buffer.cpp keeps each copy's state right).
+    graphics.drawInFull = drawEveryPassInFull;
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, graphics.drawInFull ? "0" : "1");
     graphics.renderer = SDL_CreateRenderer(PlatformWindow(), -1, 0);
     if (graphics.renderer == nullptr) {
         graphics.renderer = SDL_CreateRenderer(PlatformWindow(), -1, SDL_RENDERER_SOFTWARE);
@@ -197,14 +221,17 @@ bool OpenSurface(int32_t width, int32_t height, std::string& error) {
     }
     graphics.width = width;
     graphics.height = height;
-    OpenFrame();
+    graphics.direct = true;
+    ChooseFrameTarget();
     return true;
 }
 
 void ClearBackBuffer(int32_t colour) {
     if (!BackBufferIsDrawn()) return;
-    SetDrawColour(colour);
-    SDL_RenderClear(graphics.renderer);
+    BackBufferDraw clear;
+    clear.kind = DrawKind::Clear;
+    clear.colour = colour;
+    DrawOnBackBuffer(clear);
 }
 
 // The renderer needs no brackets around textured drawing; the pass exists so
@@ -212,21 +239,32 @@ void ClearBackBuffer(int32_t colour) {
 void BeginTexturedPass() {}
 void EndTexturedPass() {}
 
+// A pass that drew the frame already on screen leaves the window as it is:
+// it counts as presented, and a kept copy of the frame still shows it.
 void PresentFrame(bool waitForRetrace) {
     if (!BackBufferIsDrawn()) return;
-    ScaleFrameIntoWindow();
-    if (graphics.captureFrames && graphics.captureLimit != 0) {
-        if (graphics.captureLimit > 0) --graphics.captureLimit;
-        CaptureWindow();
+    const bool repeated = PassRepeatsShownFrame();
+    const bool capture = graphics.captureFrames && graphics.captureLimit != 0;
+    if (capture && graphics.captureLimit > 0) --graphics.captureLimit;
+    if (!repeated) {
+        ReleaseHeldDraws();
+        ScaleFrameIntoWindow();
+        if (capture) CaptureWindow();
+        if (waitForRetrace) SDL_RenderSetVSync(graphics.renderer, 1);
+        SDL_RenderPresent(graphics.renderer);
+        if (waitForRetrace) SDL_RenderSetVSync(graphics.renderer, 0);
+        ChooseFrameTarget();
+        ++graphics.drawnFrames;
     }
-    if (waitForRetrace) SDL_RenderSetVSync(graphics.renderer, 1);
-    SDL_RenderPresent(graphics.renderer);
-    if (waitForRetrace) SDL_RenderSetVSync(graphics.renderer, 0);
-    if (graphics.frame != nullptr) SDL_SetRenderTarget(graphics.renderer, graphics.frame);
+    EndFrameLog();
     ++graphics.presentedFrames;
 }
 
-void SetFrameHidden(bool hidden) { graphics.frameHidden = hidden; }
+// Whatever the window showed before it was hidden may be gone.
+void SetFrameHidden(bool hidden) {
+    if (hidden != graphics.frameHidden) RedrawWholeFrame();
+    graphics.frameHidden = hidden;
+}
 
 void SetTextureFiltering(bool on) { graphics.filtering = on; }
 
@@ -245,12 +283,22 @@ void DrawIntoImage(int32_t n) {
     graphics.target = n;
 }
 
+namespace {
+
+void DrawShape(DrawKind kind, SDL_Rect where, int32_t colour) {
+    if (!BackBufferIsDrawn()) return;
+    BackBufferDraw shape;
+    shape.kind = kind;
+    shape.destination = where;
+    shape.colour = colour;
+    DrawOnBackBuffer(shape);
+}
+
+}  // namespace
+
 void FillBox(int32_t x, int32_t y, int32_t width, int32_t height, int32_t colour) {
     if (TargetIsBackBuffer()) {
-        if (!BackBufferIsDrawn()) return;
-        SetDrawColour(colour);
-        SDL_Rect box{x, y, width, height};
-        SDL_RenderFillRect(graphics.renderer, &box);
+        DrawShape(DrawKind::Box, {x, y, width, height}, colour);
         return;
     }
     if (PixelPicture* picture = CurrentPicture()) FillPictureBox(*picture, {x, y, width, height}, colour);
@@ -258,10 +306,7 @@ void FillBox(int32_t x, int32_t y, int32_t width, int32_t height, int32_t colour
 
 void OutlineBox(int32_t x, int32_t y, int32_t width, int32_t height, int32_t colour) {
     if (TargetIsBackBuffer()) {
-        if (!BackBufferIsDrawn()) return;
-        SetDrawColour(colour);
-        SDL_Rect box{x, y, width, height};
-        SDL_RenderDrawRect(graphics.renderer, &box);
+        DrawShape(DrawKind::Outline, {x, y, width, height}, colour);
         return;
     }
     if (PixelPicture* picture = CurrentPicture()) OutlinePictureBox(*picture, {x, y, width, height}, colour);
@@ -269,9 +314,7 @@ void OutlineBox(int32_t x, int32_t y, int32_t width, int32_t height, int32_t col
 
 void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour) {
     if (TargetIsBackBuffer()) {
-        if (!BackBufferIsDrawn()) return;
-        SetDrawColour(colour);
-        SDL_RenderDrawLine(graphics.renderer, x1, y1, x2, y2);
+        DrawShape(DrawKind::Line, {x1, y1, x2, y2}, colour);
         return;
     }
     if (PixelPicture* picture = CurrentPicture()) DrawPictureLine(*picture, x1, y1, x2, y2, colour);
@@ -293,3 +336,7 @@ std::vector<uint32_t> ReadFramePixels(int32_t& width, int32_t& height) {
 }
 
 uint32_t PresentedFrameCount() { return graphics.presentedFrames; }
+
+uint32_t DrawnFrameCount() { return graphics.drawnFrames; }
+
+void DrawEveryPassInFull(bool on) { drawEveryPassInFull = on; }

@@ -82,6 +82,15 @@ void ScheduleTestControllerButton(uint32_t tick, int32_t controller, int32_t but
 // record it instead of starting a browser.
 const std::string& LastOpenedWebAddress();
 
+// While held, the sound device takes no blocks of its own; a test takes them
+// instead, the next `frames` frames of the mix each (interleaved samples).
+void HoldSoundOutput(bool held);
+std::vector<int16_t> TakeSoundBlock(int32_t frames);
+
+// Makes the transfers load this library file instead of libcurl (nullptr:
+// libcurl again), so that a test can see the game without it.
+void SetTestNetworkLibrary(const char* fileName);
+
 // Makes the search for running programs look at this folder instead of
 // /proc, so a test decides which programs appear to run.
 void SetTestProcessRoot(const std::string& root);
@@ -100,3 +109,10 @@ bool SavePixelsAsPng(const std::string& path, const std::vector<uint32_t>& pixel
 bool SaveFrameAsPng(const std::string& path);
 // How many frames have been presented since start-up.
 uint32_t PresentedFrameCount();
+// How many of them were drawn and sent to the window: a pass that draws
+// exactly the frame already on screen sends nothing.
+uint32_t DrawnFrameCount();
+// From the next start-up on, every draw goes to the renderer at once, copy by
+// copy, and every pass is drawn and presented, as if no pass ever repeated
+// the one before; for tests that compare frames with the usual drawing.
+void DrawEveryPassInFull(bool on);

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <bit>
 #include <limits>
+#include <vector>
 
 #include "scores/byte_order.h"
 #include "scores/container_stream.h"
@@ -75,17 +77,63 @@ size_t MatchLength(std::span<const uint8_t> plain, size_t candidate, size_t posi
     return length;
 }
 
+// The most recent position of every hash entered so far. A table of all
+// 2^18 hashes would be filled anew for every container, though most hold a
+// few kilobytes; so a small input keeps only the hashes it brings, in a table
+// sized to it (open addressing), and gives the very same answers.
+struct PositionTable {
+    std::vector<uint32_t> hashes;     // empty for the table of all hashes
+    std::vector<uint32_t> positions;
+    int32_t shift = 0;
+};
+
+PositionTable MakePositionTable(size_t positions) {
+    PositionTable table;
+    const size_t wanted = std::bit_ceil(std::max<size_t>(2 * positions, 16));
+    if (wanted >= (size_t{1} << kHashBits)) {
+        table.positions.assign(size_t{1} << kHashBits, kNoPosition);
+        return table;
+    }
+    table.hashes.assign(wanted, kNoPosition);
+    table.positions.assign(wanted, kNoPosition);
+    table.shift = 32 - std::countr_zero(wanted);
+    return table;
+}
+
+// Where a hash lives: its own slot, or the first free one after its home.
+// At most one hash per position is entered, so half the slots stay free.
+size_t SlotOf(const PositionTable& table, uint32_t hash) {
+    const size_t mask = table.hashes.size() - 1;
+    size_t slot = (hash * 0x9E3779B1u) >> table.shift;
+    while (table.hashes[slot] != hash && table.hashes[slot] != kNoPosition) slot = (slot + 1) & mask;
+    return slot;
+}
+
+void EnterPosition(PositionTable& table, uint32_t hash, uint32_t position) {
+    if (table.hashes.empty()) {
+        table.positions[hash] = position;
+        return;
+    }
+    const size_t slot = SlotOf(table, hash);
+    table.hashes[slot] = hash;
+    table.positions[slot] = position;
+}
+
+uint32_t LatestPosition(const PositionTable& table, uint32_t hash) {
+    return table.hashes.empty() ? table.positions[hash] : table.positions[SlotOf(table, hash)];
+}
+
 struct Packer {
     std::span<const uint8_t> plain;
     TagWriter writer;
-    std::vector<uint32_t> latest = std::vector<uint32_t>(size_t{1} << kHashBits, kNoPosition);
+    PositionTable latest;
     size_t position = 1;
     size_t entered = 0;
 };
 
 void EnterPositions(Packer& packer) {
     for (; packer.entered < packer.position; ++packer.entered) {
-        packer.latest[HashAt(&packer.plain[packer.entered])] = static_cast<uint32_t>(packer.entered);
+        EnterPosition(packer.latest, HashAt(&packer.plain[packer.entered]), static_cast<uint32_t>(packer.entered));
     }
 }
 
@@ -93,7 +141,7 @@ void EnterPositions(Packer& packer) {
 // matches at least four bytes, else one literal.
 void PackStep(Packer& packer) {
     EnterPositions(packer);
-    const uint32_t candidate = packer.latest[HashAt(&packer.plain[packer.position])];
+    const uint32_t candidate = LatestPosition(packer.latest, HashAt(&packer.plain[packer.position]));
     const size_t length = candidate == kNoPosition ? 0 : MatchLength(packer.plain, candidate, packer.position);
     if (length >= kShortestMatch) {
         EmitMatch(packer.writer, packer.position - candidate - 1, length);
@@ -112,7 +160,7 @@ std::vector<uint8_t> PackStream(std::span<const uint8_t> plain) {
     stream.reserve(plain.size() + plain.size() / 8 + 16);
     stream.push_back(plain[0]);
     if (plain.size() == 1) return stream;
-    Packer packer{plain, TagWriter{stream}};
+    Packer packer{plain, TagWriter{stream}, MakePositionTable(plain.size())};
     ReserveTag(packer.writer);
     while (plain.size() - packer.position > kShortestMatch) PackStep(packer);
     while (packer.position < plain.size()) EmitLiteral(packer.writer, plain[packer.position++]);

@@ -146,6 +146,7 @@ void AfterVerify() {
 }
 
 void AfterTransfer(TransferStatus status) {
+    if (status == TransferStatus::Unavailable) return Finish(kStatusNoNetworkLibrary);
     const bool ok = status == TransferStatus::Succeeded;
     switch (Exchange().step) {
         case ExchangeStep::Downloading:

@@ -1,7 +1,11 @@
 #include "scores/score_tables.h"
 
+#include <charconv>
 #include <cstdio>
+#include <iterator>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "gfx/animated.h"
 #include "platform/platform.h"
@@ -35,21 +39,45 @@ CivilDate CivilFromDays(int64_t days) {
 
 // Pads on the left to the width; a longer text keeps only its first
 // characters, so a column never pushes the rest of the line out of place.
-std::string FitRight(const std::string& text, size_t width) {
-    if (text.size() >= width) return text.substr(0, width);
-    return std::string(width - text.size(), ' ') + text;
+void AppendRight(std::string& line, std::string_view text, size_t width) {
+    if (text.size() < width) line.append(width - text.size(), ' ');
+    line.append(text.substr(0, width));
 }
 
-std::string FitLeft(const std::string& text, size_t width) {
-    if (text.size() >= width) return text.substr(0, width);
-    return text + std::string(width - text.size(), ' ');
+void AppendLeft(std::string& line, std::string_view text, size_t width) {
+    line.append(text.substr(0, width));
+    if (text.size() < width) line.append(width - text.size(), ' ');
 }
 
-void SwapStoredFields(ScoreEntry& first, ScoreEntry& second) {
-    std::swap(first.entryName, second.entryName);
-    std::swap(first.entryScore, second.entryScore);
-    std::swap(first.entryDate, second.entryDate);
-    std::swap(first.entryChapter, second.entryChapter);
+struct NumberText {
+    char digits[16];
+    std::string_view text;
+};
+
+NumberText TextOf(int32_t value) {
+    NumberText number;
+    const std::to_chars_result end = std::to_chars(std::begin(number.digits), std::end(number.digits), value);
+    number.text = std::string_view(number.digits, static_cast<size_t>(end.ptr - number.digits));
+    return number;
+}
+
+// Stored fields only: the display fields stay with their row.
+struct StoredFields {
+    std::string name;
+    int32_t score = 0;
+    int32_t date = 0;
+    int32_t chapter = 0;
+};
+
+StoredFields TakeStoredFields(ScoreEntry& entry) {
+    return {std::move(entry.entryName), entry.entryScore, entry.entryDate, entry.entryChapter};
+}
+
+void PutStoredFields(StoredFields& fields, ScoreEntry& entry) {
+    entry.entryName = std::move(fields.name);
+    entry.entryScore = fields.score;
+    entry.entryDate = fields.date;
+    entry.entryChapter = fields.chapter;
 }
 
 void RefreshRow(ScoreTable& table, int32_t row) {
@@ -73,30 +101,86 @@ DateParts BreakDownDateForm(int32_t dateStamp) {
             static_cast<int32_t>(second / 60 % 60), static_cast<int32_t>(second % 60)};
 }
 
-std::string FormatDateForm(int32_t dateStamp) {
+namespace {
+
+// Writes the date form, dd-mm-yy hh:mm:ss, into `text`; returns its length.
+int WriteDateForm(int32_t dateStamp, char (&text)[80]) {
     const DateParts date = BreakDownDateForm(dateStamp);
+    const int32_t parts[] = {date.day, date.month, date.year % 100, date.hour, date.minute, date.second};
+    const char separators[] = "-- ::";  // and the closing zero after the seconds
+    for (size_t i = 0; i < std::size(parts); ++i) {
+        // Every part of a 32-bit date stamp has two digits; anything else
+        // would still print as printf prints it.
+        if (parts[i] < 0 || parts[i] > 99) {
+            return std::snprintf(text, sizeof text, "%02d-%02d-%02d %02d:%02d:%02d", date.day, date.month,
+                                 date.year % 100, date.hour, date.minute, date.second);
+        }
+        text[3 * i] = static_cast<char>('0' + parts[i] / 10);
+        text[3 * i + 1] = static_cast<char>('0' + parts[i] % 10);
+        text[3 * i + 2] = separators[i];
+    }
+    return 17;
+}
+
+}  // namespace
+
+std::string FormatDateForm(int32_t dateStamp) {
     char text[80];
-    std::snprintf(text, sizeof text, "%02d-%02d-%02d %02d:%02d:%02d", date.day, date.month, date.year % 100, date.hour,
-                  date.minute, date.second);
+    WriteDateForm(dateStamp, text);
     return text;
 }
 
 std::string ScoreDisplayLine(int32_t row, const ScoreEntry& entry) {
-    std::string line = FitRight(std::to_string(row), 3) + ". ";
-    line += FitLeft(entry.entryName, 10) + " ";
-    line += FitRight(std::to_string(entry.entryScore), 6) + " ";
-    line += FitRight(std::to_string(entry.entryChapter), 3) + " ";
-    return line + FormatDateForm(entry.entryDate) + " ";
+    char date[80];
+    const int dateLength = WriteDateForm(entry.entryDate, date);
+    std::string line;
+    line.reserve(48);
+    AppendRight(line, TextOf(row).text, 3);
+    line += ". ";
+    AppendLeft(line, entry.entryName, 10);
+    line += ' ';
+    AppendRight(line, TextOf(entry.entryScore).text, 6);
+    line += ' ';
+    AppendRight(line, TextOf(entry.entryChapter).text, 3);
+    line += ' ';
+    line.append(date, static_cast<size_t>(dateLength));
+    line += ' ';
+    return line;
 }
 
 // Deliberately the plain all-pairs exchange, not a library sort: the order it
 // leaves equal scores in is part of how tables look and merge everywhere.
+// The exchange runs over the scores and the rows' places alone; the stored
+// fields then move once each into the order it left, instead of at every
+// exchange.
 void ExchangeSortRows(std::span<ScoreEntry> rows) {
-    for (ScoreEntry& first : rows) {
-        for (ScoreEntry& second : rows) {
-            if (first.entryScore > second.entryScore) SwapStoredFields(first, second);
-        }
+    const size_t count = rows.size();
+    std::vector<int32_t> scores(count);
+    std::vector<size_t> from(count);
+    for (size_t i = 0; i < count; ++i) {
+        scores[i] = rows[i].entryScore;
+        from[i] = i;
     }
+    for (size_t first = 0; first < count; ++first) {
+        // Row `first` holds one row after another through the sweep; the
+        // exchange is written without a branch, as half of them go each way.
+        int32_t held = scores[first];
+        size_t heldFrom = from[first];
+        for (size_t second = 0; second < count; ++second) {
+            const int32_t other = scores[second];
+            const size_t otherFrom = from[second];
+            const bool exchange = held > other;
+            scores[second] = exchange ? held : other;
+            from[second] = exchange ? heldFrom : otherFrom;
+            held = exchange ? other : held;
+            heldFrom = exchange ? otherFrom : heldFrom;
+        }
+        scores[first] = held;
+        from[first] = heldFrom;
+    }
+    std::vector<StoredFields> stored(count);
+    for (size_t i = 0; i < count; ++i) stored[i] = TakeStoredFields(rows[i]);
+    for (size_t i = 0; i < count; ++i) PutStoredFields(stored[from[i]], rows[i]);
 }
 
 ScoreTable& CurrentScoreTable() { return game.scores.ScoreTables[static_cast<size_t>(game.gameMode)]; }

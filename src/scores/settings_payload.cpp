@@ -1,6 +1,7 @@
 #include "scores/settings_payload.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "scores/byte_order.h"
@@ -31,13 +32,14 @@ bool ReadByte(PayloadReader& reader, uint8_t& value) {
 // A score server's name must end within kMaxNameLength bytes; one of the
 // player's own file is cut there.
 bool ReadName(PayloadReader& reader, std::string& name, PayloadSource source) {
-    const auto start = reader.bytes.begin() + static_cast<std::ptrdiff_t>(reader.position);
+    if (reader.position >= reader.bytes.size()) return false;
+    const uint8_t* start = reader.bytes.data() + reader.position;
     size_t searched = reader.bytes.size() - reader.position;
     if (source == PayloadSource::ScoreServer) searched = std::min(searched, kMaxNameLength + 1);
-    const auto end = std::find(start, start + static_cast<std::ptrdiff_t>(searched), uint8_t{0});
-    if (end == start + static_cast<std::ptrdiff_t>(searched)) return false;
+    const auto* end = static_cast<const uint8_t*>(std::memchr(start, 0, searched));
+    if (end == nullptr) return false;
     const auto length = static_cast<size_t>(end - start);
-    name.assign(start, start + static_cast<std::ptrdiff_t>(std::min(length, kMaxNameLength)));
+    name.assign(reinterpret_cast<const char*>(start), std::min(length, kMaxNameLength));
     reader.position += length + 1;
     return true;
 }

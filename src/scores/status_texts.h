@@ -20,9 +20,12 @@ constexpr const char* kStatusUploadFailed = "error server";
 constexpr const char* kStatusExchanging = "exchanging scores";
 // The password must not cross the wire while a packet-capture program runs.
 constexpr const char* kStatusCaptureRunning = "error packet capture";
+// The network library is loaded only for an exchange; where it is missing,
+// this is the one place the game says so.
+constexpr const char* kStatusNoNetworkLibrary = "error no libcurl";
 // The exchange needs FTP, which a page in a browser cannot speak.
 constexpr const char* kStatusNoTransfers = "not in a web browser";
 
-inline constexpr std::array kStatusTexts{kStatusOnlineSubmit,   kStatusAllDone,      kStatusExportFailed,
-                                         kStatusDownloadFailed, kStatusUploadFailed, kStatusExchanging,
-                                         kStatusCaptureRunning, kStatusNoTransfers};
+inline constexpr std::array kStatusTexts{kStatusOnlineSubmit,   kStatusAllDone,          kStatusExportFailed,
+                                         kStatusDownloadFailed, kStatusUploadFailed,     kStatusExchanging,
+                                         kStatusCaptureRunning, kStatusNoNetworkLibrary, kStatusNoTransfers};

@@ -64,8 +64,8 @@ const std::array<PageLine, 8>& FirstPage() {
 const std::array<PageLine, 12>& SecondPage() {
     static const std::array<PageLine, 12> lines{{
         {0, false, "regards highly"},
-        {22, false, "the makers of SDL and SDL mixer"},
-        {42, false, "libcurl and the DejaVu fonts"},
+        {22, false, "the makers of SDL and libcurl"},
+        {42, false, "and of the DejaVu fonts"},
         {94, false, "shortcuts"},
         {116, false, "b  : background   bs :   game over"},
         {136, false, "esc:exit quorel   g  :    gamemode"},

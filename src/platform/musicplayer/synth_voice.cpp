@@ -114,58 +114,62 @@ VoiceFilter FilterFor(const Instrument& sound, float cutoff, int32_t sampleRate)
     return filter;
 }
 
-// One sample of one voice's filter.
-inline float FilterSample(const VoiceFilter& f, float& s1, float& s2, float x) {
-    float next1 = (f.m11 * s1 + f.m12 * s2) + f.b1 * x;
-    float next2 = (f.m21 * s1 + f.m22 * s2) + f.b2 * x;
-    float out = f.low * (s2 + next2) + f.band * (s1 + next1) + f.direct * x;
-    s1 = next1;
-    s2 = next2;
-    return out;
-}
-
-// Filters four voices side by side. Each voice's recurrence has to wait for
-// its previous sample, but the voices do not wait for each other, so the
-// processor works on all four at once; the filters are what the
-// synthesizer's speed hangs on. Four named lanes rather than an array keep
-// every state in a register.
+// Filters four voices side by side, as the four lanes of one vector. Each
+// voice's recurrence has to wait for its previous sample, but the voices do
+// not wait for each other, so one vector operation moves all four on; the
+// filters are what the synthesizer's speed hangs on. Every lane computes in
+// the very order a single voice's filter would.
 constexpr int32_t kFilterLanes = 4;
+using Lanes = float __attribute__((vector_size(16)));
 
-struct FilterLane {
-    VoiceFilter filter;
-    float s1 = 0.0f;
-    float s2 = 0.0f;
-    float* data = nullptr;
+struct LaneFilters {
+    Lanes m11{}, m12{}, m21{}, m22{}, b1{}, b2{}, low{}, band{}, direct{};
+    Lanes s1{}, s2{};
+    float* data[kFilterLanes] = {};
 };
 
-FilterLane LaneOf(SynthVoice* const* voices, float* const* sources, int32_t count, int32_t lane, float* idle) {
-    if (lane >= count) return FilterLane{VoiceFilter{}, 0.0f, 0.0f, idle};
-    const SynthVoice& voice = *voices[lane];
-    return FilterLane{voice.filter, voice.filterState1, voice.filterState2, sources[lane]};
-}
-
-void KeepLane(const FilterLane& lane, SynthVoice* const* voices, int32_t count, int32_t index) {
-    if (index >= count) return;
-    voices[index]->filterState1 = lane.s1;
-    voices[index]->filterState2 = lane.s2;
+// A lane without a voice filters silence with a filter of zeros.
+LaneFilters GatherLanes(SynthVoice* const* voices, float* const* sources, int32_t count, float* idle) {
+    LaneFilters lanes;
+    for (int32_t lane = 0; lane < kFilterLanes; ++lane) {
+        lanes.data[lane] = idle;
+        if (lane >= count) continue;
+        const SynthVoice& voice = *voices[lane];
+        const VoiceFilter& f = voice.filter;
+        lanes.m11[lane] = f.m11;
+        lanes.m12[lane] = f.m12;
+        lanes.m21[lane] = f.m21;
+        lanes.m22[lane] = f.m22;
+        lanes.b1[lane] = f.b1;
+        lanes.b2[lane] = f.b2;
+        lanes.low[lane] = f.low;
+        lanes.band[lane] = f.band;
+        lanes.direct[lane] = f.direct;
+        lanes.s1[lane] = voice.filterState1;
+        lanes.s2[lane] = voice.filterState2;
+        lanes.data[lane] = sources[lane];
+    }
+    return lanes;
 }
 
 void FilterGroup(SynthVoice* const* voices, float* const* sources, int32_t count) {
     float idle[kSynthBlock] = {};
-    FilterLane a = LaneOf(voices, sources, count, 0, idle);
-    FilterLane b = LaneOf(voices, sources, count, 1, idle);
-    FilterLane c = LaneOf(voices, sources, count, 2, idle);
-    FilterLane d = LaneOf(voices, sources, count, 3, idle);
+    LaneFilters f = GatherLanes(voices, sources, count, idle);
+    Lanes s1 = f.s1;
+    Lanes s2 = f.s2;
     for (int32_t i = 0; i < kSynthBlock; ++i) {
-        a.data[i] = FilterSample(a.filter, a.s1, a.s2, a.data[i]);
-        b.data[i] = FilterSample(b.filter, b.s1, b.s2, b.data[i]);
-        c.data[i] = FilterSample(c.filter, c.s1, c.s2, c.data[i]);
-        d.data[i] = FilterSample(d.filter, d.s1, d.s2, d.data[i]);
+        const Lanes x{f.data[0][i], f.data[1][i], f.data[2][i], f.data[3][i]};
+        const Lanes next1 = (f.m11 * s1 + f.m12 * s2) + f.b1 * x;
+        const Lanes next2 = (f.m21 * s1 + f.m22 * s2) + f.b2 * x;
+        const Lanes out = f.low * (s2 + next2) + f.band * (s1 + next1) + f.direct * x;
+        s1 = next1;
+        s2 = next2;
+        for (int32_t lane = 0; lane < kFilterLanes; ++lane) f.data[lane][i] = out[lane];
     }
-    KeepLane(a, voices, count, 0);
-    KeepLane(b, voices, count, 1);
-    KeepLane(c, voices, count, 2);
-    KeepLane(d, voices, count, 3);
+    for (int32_t lane = 0; lane < count && lane < kFilterLanes; ++lane) {
+        voices[lane]->filterState1 = s1[lane];
+        voices[lane]->filterState2 = s2[lane];
+    }
 }
 
 float CutoffOf(const SynthVoice& voice, const Instrument& sound, int32_t sampleRate) {

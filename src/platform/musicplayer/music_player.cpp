@@ -1,10 +1,8 @@
-// Feeds the synthesizer to SDL2_mixer through its music hook. The mixer
-// calls the hook on its audio thread with the device locked, and
-// Mix_HookMusic takes the same lock, so unhooking is the moment the main
-// thread owns the synthesizer again: play resets it only then. Stop only
-// raises a flag that the audio thread reads.
-#include <SDL.h>
-#include <SDL_mixer.h>
+// Feeds the synthesizer to the sound output as its music. The output calls
+// the feed on its audio thread with the device locked, and setting the feed
+// takes the same lock, so taking the feed away is the moment the main thread
+// owns the synthesizer again: play resets it only then. Stop only raises a
+// flag that the audio thread reads.
 
 #include <algorithm>
 #include <atomic>
@@ -12,6 +10,7 @@
 
 #include "platform/musicplayer/music_player.h"
 #include "platform/musicplayer/synth.h"
+#include "platform/sound_feed.h"
 
 namespace {
 
@@ -52,7 +51,7 @@ void WriteFrames(MusicPlayer& music, int16_t* out, std::size_t frames) {
     }
 }
 
-void SDLCALL Feed(void* data, Uint8* stream, int length) {
+void Feed(void* data, uint8_t* stream, int length) {
     auto& music = *static_cast<MusicPlayer*>(data);
     auto* out = reinterpret_cast<int16_t*>(stream);
     auto frames = static_cast<std::size_t>(length) / (sizeof(int16_t) * static_cast<std::size_t>(music.channels));
@@ -73,11 +72,9 @@ void SDLCALL Feed(void* data, Uint8* stream, int length) {
 
 bool LoadMusicPlayer() {
     if (player != nullptr) return true;
-    int frequency = 0;
-    Uint16 format = 0;
-    int channels = 0;
-    if (Mix_QuerySpec(&frequency, &format, &channels) == 0) return false;
-    if (format != AUDIO_S16SYS || (channels != 1 && channels != 2)) return false;
+    int32_t frequency = 0;
+    int32_t channels = 0;
+    if (!SoundOutputFormat(frequency, channels) || (channels != 1 && channels != 2)) return false;
     player = std::make_unique<MusicPlayer>();
     player->channels = channels;
     SynthOpen(player->synth, frequency);
@@ -87,18 +84,18 @@ bool LoadMusicPlayer() {
 
 void UnloadMusicPlayer() {
     if (player == nullptr) return;
-    Mix_HookMusic(nullptr, nullptr);
+    SetMusicFeed(nullptr, nullptr);
     player.reset();
 }
 
 void MusicPlayerPlay(const unsigned char* tune, std::size_t size) {
     if (player == nullptr) return;
-    Mix_HookMusic(nullptr, nullptr);  // from here on the audio thread leaves the synthesizer alone
+    SetMusicFeed(nullptr, nullptr);  // from here on the audio thread leaves the synthesizer alone
     player->playing = SynthStart(player->synth, tune, size);
     player->stopping.store(false);
     player->stopGain = 1.0f;
     player->position.store(0);
-    if (player->playing) Mix_HookMusic(Feed, player.get());
+    if (player->playing) SetMusicFeed(Feed, player.get());
 }
 
 void MusicPlayerStop() {
