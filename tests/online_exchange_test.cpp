@@ -316,6 +316,15 @@ protected:
 
     void ExpectIniUnchanged() { EXPECT_EQ(FileBytes("Quorel.ini"), iniBefore); }
     void ExpectServerFileUnchanged() { EXPECT_EQ(FileBytes(ServerFile()), serverFileBefore); }
+    // An exchange turned away before its first transfer leaves every file as
+    // it was and says nothing to the server.
+    void ExpectNothingExchanged() {
+        ExpectTablesUnchanged();
+        ExpectIniUnchanged();
+        ExpectServerFileUnchanged();
+        EXPECT_EQ(FileBytes("Quorel.hex"), kEarlierExport) << "nothing was downloaded";
+        EXPECT_EQ(FtpCommands(), "");
+    }
     // The last look at the server's file is kept as Quorel.hex.
     void ExpectServerFileIsTheIni() {
         EXPECT_EQ(FileBytes(ServerFile()), FileBytes("Quorel.ini"));
@@ -422,11 +431,7 @@ TEST_F(OnlineExchange, RefusedWhileAPacketCaptureProgramRuns) {
     RunExchange();
     EXPECT_EQ(game.scores.StatusText, kStatusCaptureRunning);
     ExpectSound(kSoundError);
-    ExpectTablesUnchanged();
-    ExpectIniUnchanged();
-    ExpectServerFileUnchanged();
-    EXPECT_EQ(FileBytes("Quorel.hex"), kEarlierExport) << "nothing was downloaded";
-    EXPECT_EQ(FtpCommands(), "");
+    ExpectNothingExchanged();
 }
 
 // The network library is loaded only when an exchange starts; without it the
@@ -437,11 +442,7 @@ TEST_F(OnlineExchange, WithoutTheNetworkLibrarySaysSoAndChangesNothing) {
     SetTestNetworkLibrary(nullptr);
     EXPECT_EQ(game.scores.StatusText, kStatusNoNetworkLibrary);
     ExpectSound(kSoundError);
-    ExpectTablesUnchanged();
-    ExpectIniUnchanged();
-    ExpectServerFileUnchanged();
-    EXPECT_EQ(FileBytes("Quorel.hex"), kEarlierExport) << "nothing was downloaded";
-    EXPECT_EQ(FtpCommands(), "");
+    ExpectNothingExchanged();
 }
 
 // --- the download fails ------------------------------------------------------
