@@ -20,9 +20,10 @@ constexpr int32_t kLabelDim = 96;
 constexpr int32_t kLabelStep = 16;
 
 // The first return to the title after a game judges its score, against the
-// table of the mode it was played in (no mode can be chosen during play). A
-// score that did not qualify is forgotten then: kept, a later return from
-// the settings with another mode chosen would offer it to that mode's table.
+// table of the mode it was played in (no mode can be chosen during play),
+// and the score is forgotten then: one that qualified has gone to the name
+// entry; one that did not, kept, would be offered to another mode's table by
+// a later return from the settings with that mode chosen.
 void ForgetJudgedScore() {
     game.board.score = 0;
     game.board.scoreTarget = 0;
@@ -134,8 +135,7 @@ void BeginNameEntry() {
     current.entryScore = game.board.score;
     current.entryDate = LocalDateStamp();
     current.entryChapter = game.board.chapter - 1;
-    game.board.score = 0;
-    game.board.scoreTarget = 0;
+    ForgetJudgedScore();
     game.screens.nameCursor = 1;
     game.screens.nameChoosing = 0;
     game.screens.HighlightDate = current.entryDate;

@@ -111,7 +111,8 @@ void SetBreakable(CURL* curl, TransferBreak& control) {
     Curl().easy_setopt(curl, CURLOPT_QUICK_EXIT, 1L);
 }
 
-// The game reads no environment variables, so no proxy comes in through them.
+// No proxy comes in through the environment: the score server is reached as
+// the player named it.
 void SetCommon(CURL* curl, const std::string& url, const char* protocols, const TransferLimits& limits,
                TransferBreak& control) {
     Curl().easy_setopt(curl, CURLOPT_URL, url.c_str());

@@ -122,15 +122,6 @@ void ShutdownGraphics() {
 
 namespace {
 
-// The window's own size in pixels; asked while no frame is the render
-// target, since the renderer reports the target's size otherwise.
-void PlaceFrameInWindow() {
-    int outputWidth = 0;
-    int outputHeight = 0;
-    SDL_GetRendererOutputSize(graphics.renderer, &outputWidth, &outputHeight);
-    graphics.placement = PlaceFrame(outputWidth, outputHeight, graphics.width, graphics.height);
-}
-
 SDL_Texture* CreateFrameTexture() {
     SDL_Texture* frame = SDL_CreateTexture(graphics.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                            graphics.width, graphics.height);
@@ -145,20 +136,19 @@ SDL_Texture* CreateFrameTexture() {
     return frame;
 }
 
-// At scale 1, in a window of the frame's own size, the frame is drawn
+// In a window of the frame's own size (scale 1), the frame is drawn
 // straight into the window: a frame texture would only move every pixel once
 // more. Otherwise the frame texture (made when first needed) takes the
 // drawing, and presenting scales it into the window. A renderer that cannot
 // draw into textures draws into the window, unscaled. Called while the
-// window is the render target.
+// window is the render target, as the renderer reports the size of its
+// target.
 void ChooseFrameTarget() {
-    PlaceFrameInWindow();
     int outputWidth = 0;
     int outputHeight = 0;
     SDL_GetRendererOutputSize(graphics.renderer, &outputWidth, &outputHeight);
-    const FramePlacement& placement = graphics.placement;
-    bool direct = placement.scale == 1 && placement.x == 0 && placement.y == 0 && outputWidth == graphics.width &&
-                  outputHeight == graphics.height;
+    graphics.placement = PlaceFrame(outputWidth, outputHeight, graphics.width, graphics.height);
+    bool direct = outputWidth == graphics.width && outputHeight == graphics.height;
     if (!direct && graphics.frame == nullptr && !graphics.frameUnavailable) {
         graphics.frame = CreateFrameTexture();
         graphics.frameUnavailable = graphics.frame == nullptr;
