@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr uint32_t kEmptyRecords = static_cast<uint32_t>(kRecordFixedSize) * 600;  // the name's zero, then zeros
+
 // Tag bits go into 16-bit words that sit in the stream where the reader
 // will need them: a new word is reserved at the current end whenever the
 // last one is full.
@@ -91,8 +93,9 @@ std::vector<uint8_t> ContainerOfRuns(const std::vector<ByteRun>& runs) {
 }
 
 std::vector<uint8_t> ContainerWithLongName(uint32_t nameLength, uint32_t padding) {
-    const uint32_t emptyRecords = static_cast<uint32_t>(kRecordFixedSize) * 600;  // the name's zero, then zeros
     return ContainerOfRuns({{0, static_cast<uint32_t>(kSettingsHeaderSize)},
                             {'A', nameLength},
-                            {0, emptyRecords + padding}});
+                            {0, kEmptyRecords + padding}});
 }
+
+uint32_t HeaderAndEmptyRecords() { return static_cast<uint32_t>(kSettingsHeaderSize) + kEmptyRecords; }

@@ -25,3 +25,7 @@ std::vector<uint8_t> ContainerOfRuns(const std::vector<ByteRun>& runs);
 // A score file whose first name is nameLength bytes of 'A' and whose other
 // 599 records are empty, with `padding` zero bytes after the last record.
 std::vector<uint8_t> ContainerWithLongName(uint32_t nameLength, uint32_t padding = 0);
+// The size of such a file with an empty name and no padding: the header and
+// 600 empty records. A name or padding of the content limit less this makes
+// the largest content a container may state.
+uint32_t HeaderAndEmptyRecords();

@@ -247,8 +247,7 @@ TEST_F(KeyboardPlay, TheMouseTakesThePointerBackByMovingAndTheKeysResumeWhereThe
     ExpectPointerAt(257, 237, "the keys come back to set, without moving further");
     Press(kTestKeyDown);
     ExpectPointerAt(257, 289, "then on to score");
-    PushTestLeftClick();
-    Pass();
+    ClickAt(score.x + 21, score.y + 20);
     ExpectPointerAt(score.x + 21, score.y + 20, "a click of the resting mouse is the mouse's");
     EXPECT_EQ(game.flow.menuChoice, 3);
 }

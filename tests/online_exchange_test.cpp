@@ -146,13 +146,24 @@ std::string Replaced(std::string text, const std::string& token, const std::stri
     return text;
 }
 
+// How our servers misbehave (tests/score_servers.py), over HTTP and FTP.
+ServerBehaviour Behaving(const char* http, const char* ftp = "normal") {
+    ServerBehaviour behaviour;
+    behaviour.http = http;
+    behaviour.ftp = ftp;
+    return behaviour;
+}
+
 // Which servers a fixture talks to: our own, which can misbehave on
 // purpose, or vsftpd and lighttpd as a club runs them.
 enum class Servers { Ours, Club };
 
 class OnlineExchange : public HeadlessGame {
 protected:
-    explicit OnlineExchange(Servers servedBy = Servers::Ours) : kind(servedBy) {}
+    // Our servers behave as told from the start (another player's file,
+    // where a behaviour uploads one, is scratch/other-player.hex).
+    explicit OnlineExchange(Servers servedBy = Servers::Ours, ServerBehaviour behaveAs = {})
+        : kind(servedBy), behaviour(std::move(behaveAs)) {}
 
     void SetUp() override {
         HeadlessGame::SetUp();
@@ -179,7 +190,7 @@ protected:
         HeadlessGame::TearDown();
     }
 
-    void StartServers(const ServerBehaviour& behaviour = {}) {
+    void StartServers() {
         std::string error;
         if (kind == Servers::Club) {
             if (!club.Start(kPassword, error)) GTEST_SKIP() << "no club servers here: " << error;
@@ -188,19 +199,8 @@ protected:
         }
         serverRoot = scratch / "server";
         fs::create_directories(serverRoot / "Private" / "Game_Scores");
-        servers.Stop();
-        ASSERT_TRUE(servers.Start(serverRoot, scratch, kUser, kPassword, error, behaviour)) << error;
-    }
-
-    // Our servers again, misbehaving as told, on new ports; the served
-    // files stay.
-    void Misbehave(const std::string& http, const std::string& ftp = "normal") {
-        ServerBehaviour behaviour;
-        behaviour.http = http;
-        behaviour.ftp = ftp;
         behaviour.otherFile = scratch / "other-player.hex";
-        StartServers(behaviour);
-        WriteServerSettings(kGoodSettings);
+        ASSERT_TRUE(servers.Start(serverRoot, scratch, kUser, kPassword, error, behaviour)) << error;
     }
 
     void SetLocalState() {
@@ -316,13 +316,14 @@ protected:
 
     void ExpectIniUnchanged() { EXPECT_EQ(FileBytes("Quorel.ini"), iniBefore); }
     void ExpectServerFileUnchanged() { EXPECT_EQ(FileBytes(ServerFile()), serverFileBefore); }
-    // An exchange turned away before its first transfer leaves every file as
-    // it was and says nothing to the server.
+    // An exchange that ends before it keeps or uploads anything (turned away
+    // at once, or refusing what the server answered) leaves every file as it
+    // was and says nothing to the FTP server.
     void ExpectNothingExchanged() {
         ExpectTablesUnchanged();
         ExpectIniUnchanged();
         ExpectServerFileUnchanged();
-        EXPECT_EQ(FileBytes("Quorel.hex"), kEarlierExport) << "nothing was downloaded";
+        EXPECT_EQ(FileBytes("Quorel.hex"), kEarlierExport) << "nothing of an answer is kept";
         EXPECT_EQ(FtpCommands(), "");
     }
     // The last look at the server's file is kept as Quorel.hex.
@@ -350,6 +351,7 @@ protected:
     using Clock = std::chrono::steady_clock;
     const Bytes kEarlierExport = TextBytes("an earlier export\r\n");
     Servers kind;
+    ServerBehaviour behaviour;
     fs::path serverRoot;
     ScoreServers servers;
     DebianScoreServers club;
@@ -600,29 +602,27 @@ struct HostileCase {
 
 std::ostream& operator<<(std::ostream& out, const HostileCase& c) { return out << c.id; }
 
-constexpr uint32_t kHeaderAndEmptyRecords = 13 + 600 * 13;
+class HostileServer : public OnlineExchange, public ::testing::WithParamInterface<HostileCase> {
+protected:
+    HostileServer() : OnlineExchange(Servers::Ours, Behaving(GetParam().http, GetParam().ftp)) {}
+};
 
-class HostileServer : public OnlineExchange, public ::testing::WithParamInterface<HostileCase> {};
-
-// Whatever the server does, the game ends the exchange in time, says what
-// the Part says, keeps the local tables whole and can still save them.
+// Whatever the server does, the game ends the exchange in time, shows the
+// status text of its outcome, keeps the local tables whole and can still
+// save them.
 TEST_P(HostileServer, IsShruggedOff) {
     const HostileCase& c = GetParam();
     if (c.serverFile != nullptr) {
         serverFileBefore = c.serverFile();
         PutServerFile(serverFileBefore);
     }
-    Misbehave(c.http, c.ftp);
     WriteServerSettings(kGoodSettings + c.settings);
     RunExchange(std::chrono::seconds(15));
     switch (c.outcome) {
         case Outcome::Refused:
             EXPECT_EQ(game.scores.StatusText, "error online submit");
             ExpectSound(kSoundError);
-            ExpectTablesUnchanged();
-            ExpectIniUnchanged();
-            EXPECT_EQ(FileBytes("Quorel.hex"), kEarlierExport) << "nothing of the answer is kept";
-            EXPECT_EQ(FtpCommands(), "");
+            ExpectNothingExchanged();
             break;
         case Outcome::NotAScoreFile:
             EXPECT_EQ(game.scores.StatusText, "online submit");
@@ -668,11 +668,11 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"PassiveAnswerNamesAnotherAddress", "normal", "pasv-elsewhere", "ftp_mode = passive\n",
                     nullptr, Outcome::Exchanged},
         HostileCase{"Forged64MiBNameInAFewBytes", "normal", "normal", "",
-                    [] { return ContainerWithLongName(kMaxPlainSize - kHeaderAndEmptyRecords); },
+                    [] { return ContainerWithLongName(kMaxPlainSize - HeaderAndEmptyRecords()); },
                     Outcome::NotAScoreFile},
         HostileCase{"NameOf1MiB", "normal", "normal", "", [] { return ContainerWithLongName(1u << 20); }, Outcome::NotAScoreFile},
         HostileCase{"RecordsPaddedTo64MiB", "normal", "normal", "",
-                    [] { return ContainerWithLongName(0, kMaxPlainSize - kHeaderAndEmptyRecords); },
+                    [] { return ContainerWithLongName(0, kMaxPlainSize - HeaderAndEmptyRecords()); },
                     Outcome::NotAScoreFile}),
     CaseName<HostileCase>);
 
@@ -686,8 +686,20 @@ Bytes OtherPlayersFile() {
     return ContainerFromPlain(SettingsPayloadBytes(content));
 }
 
-class CrossingUploads : public OnlineExchange {
+// Another player's upload crosses ours, made from the same download as ours.
+struct CrossingCase {
+    const char* id;
+    const char* http;  // how our servers bring the other upload in
+    const char* ftp;
+    int32_t uploads;  // how many times ours goes up
+};
+
+std::ostream& operator<<(std::ostream& out, const CrossingCase& c) { return out << c.id; }
+
+class CrossingUploads : public OnlineExchange, public ::testing::WithParamInterface<CrossingCase> {
 protected:
+    CrossingUploads() : OnlineExchange(Servers::Ours, Behaving(GetParam().http, GetParam().ftp)) {}
+
     void SetUp() override {
         OnlineExchange::SetUp();
         if (HasFatalFailure()) return;
@@ -713,29 +725,33 @@ protected:
     }
 };
 
-// The other upload lands between our download and our upload: the check
-// just before the upload sees it, and ours goes up merged with theirs.
-TEST_F(CrossingUploads, OneBeforeOursIsMergedBeforeOursGoesUp) {
-    Misbehave("change-after-first");
+TEST_P(CrossingUploads, BothPlayersRowsEndOnTheServer) {
     RunExchange();
     ExpectBothPlayersRows();
-    EXPECT_EQ(Uploads(), 1);
+    EXPECT_EQ(Uploads(), GetParam().uploads);
 }
 
-// The other upload, made from an older download, lands right after ours and
-// replaces it: the look afterwards misses our rows, so theirs is merged and
-// ours goes up again.
-TEST_F(CrossingUploads, OneThatReplacesOursIsMergedAndOursGoesUpAgain) {
-    Misbehave("normal", "replace-after-rename");
-    RunExchange();
-    ExpectBothPlayersRows();
-    EXPECT_EQ(Uploads(), 2);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CrossingUploads,
+    ::testing::Values(
+        // The other upload lands between our download and our upload: the
+        // check just before the upload sees it, and ours goes up merged with
+        // theirs.
+        CrossingCase{"OneBeforeOursIsMergedBeforeOursGoesUp", "change-after-first", "normal", 1},
+        // The other upload, made from an older download, lands right after
+        // ours and replaces it: the look afterwards misses our rows, so
+        // theirs is merged and ours goes up again.
+        CrossingCase{"OneThatReplacesOursIsMergedAndOursGoesUpAgain", "normal", "replace-after-rename", 2}),
+    CaseName<CrossingCase>);
+
+class RenameRefused : public OnlineExchange {
+protected:
+    RenameRefused() : OnlineExchange(Servers::Ours, Behaving("normal", "no-rename")) {}
+};
 
 // A server that will not rename takes the file under its own name, as
 // before, and keeps no temporary file.
-TEST_F(OnlineExchange, ServerThatRefusesTheRenameGetsTheFileDirectly) {
-    Misbehave("normal", "no-rename");
+TEST_F(RenameRefused, TheServerGetsTheFileDirectly) {
     RunExchange();
     EXPECT_EQ(game.scores.StatusText, "all done");
     ExpectTablesMerged();
@@ -753,10 +769,11 @@ TEST_F(OnlineExchange, ServerThatRefusesTheRenameGetsTheFileDirectly) {
 // breaks a transfer off at once and closes the game the normal way.
 class SlowExchange : public OnlineExchange {
 protected:
+    SlowExchange() : OnlineExchange(Servers::Ours, Behaving("trickle")) {}
+
     void SetUp() override {
         OnlineExchange::SetUp();
         if (HasFatalFailure()) return;
-        Misbehave("trickle");
         WriteServerSettings(kGoodSettings + kNoLimitSoon + "exchange_timeout = 120\n");
         game.optionBackground = 1;
         game.flow.fadePulse.value = 0;  // the screen in full view

@@ -28,12 +28,19 @@ constexpr const char* kLighttpd = "/usr/sbin/lighttpd";
 constexpr int kReadyTimeoutMs = 20000;
 constexpr int kStopGraceMs = 3000;
 
-// A socket bound to a free loopback port, or -1.
-int BoundLoopbackSocket(int32_t& port) {
-    const int socketFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+// The loopback address at a port (0: any free one).
+sockaddr_in LoopbackAddress(int32_t port) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    return address;
+}
+
+// A socket bound to a free loopback port, or -1.
+int BoundLoopbackSocket(int32_t& port) {
+    const int socketFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = LoopbackAddress(0);
     socklen_t length = sizeof address;
     if (socketFd < 0 || bind(socketFd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
         getsockname(socketFd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
@@ -135,11 +142,8 @@ void StopProcess(ServerProcess& process, int signal) {
 
 bool Accepts(int32_t port) {
     const int socketFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    const bool connected = connect(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    const sockaddr_in address = LoopbackAddress(port);
+    const bool connected = connect(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     close(socketFd);
     return connected;
 }
@@ -321,13 +325,10 @@ FullServer::FullServer() {
     listener = BoundLoopbackSocket(port);
     if (listener < 0) return;
     listen(listener, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
+    const sockaddr_in address = LoopbackAddress(port);
     for (int i = 0; i < 3; ++i) {
         const int socketFd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        connect(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        connect(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
         waiting.push_back(socketFd);
     }
 }

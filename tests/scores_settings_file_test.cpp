@@ -196,9 +196,9 @@ std::vector<BoundCase> FilesBreakingABound(const std::string& longestName) {
     return {
         {"a name one byte over the bound", ContainerFromPlain(overlong)},
         {"a name of 4000 bytes", ContainerWithLongName(4000)},
-        {"forged: 64 MiB of one name in a few bytes", ContainerWithLongName(kMaxPlainSize - 600 * 13 - 13)},
+        {"forged: 64 MiB of one name in a few bytes", ContainerWithLongName(kMaxPlainSize - HeaderAndEmptyRecords())},
         {"a name of 1 MiB", ContainerWithLongName(1u << 20)},
-        {"records padded to 64 MiB", ContainerWithLongName(0, kMaxPlainSize - 600 * 13 - 13)},
+        {"records padded to 64 MiB", ContainerWithLongName(0, kMaxPlainSize - HeaderAndEmptyRecords())},
     };
 }
 

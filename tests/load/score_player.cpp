@@ -18,6 +18,7 @@
 #include <string>
 
 #include "app/main_loop.h"
+#include "score_rows.h"
 #include "scores/online_exchange.h"
 #include "scores/score_tables.h"
 #include "state/game_state.h"
@@ -30,11 +31,8 @@ constexpr auto kLongestExchange = std::chrono::seconds(90);
 // As the name entry stores a new entry: into row 100, then ranked.
 void AddScores(const std::string& name, int32_t number, int32_t exchange) {
     for (int32_t mode = 0; mode < kScoreTableCount; ++mode) {
-        ScoreEntry& entry = game.scores.ScoreTables[mode][kRankedRows];
-        entry.entryName = name;
-        entry.entryScore = 5000 + 100 * number + exchange;
-        entry.entryChapter = exchange;
-        entry.entryDate = 1400000000 + exchange;
+        game.scores.ScoreTables[mode][kRankedRows] =
+            StoredRow(name, 5000 + 100 * number + exchange, exchange, 1400000000 + exchange);
         RankScoreTable(mode);
     }
 }
