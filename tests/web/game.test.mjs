@@ -5,7 +5,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import {
-  brightness, clickFrame, countPixels, launchChromium, openGame, pointAt, serveSite, waitForFirstFrame,
+  brightness, clickFrame, countPixels, launchChromium, openGameInNewContext, pointAt, serveSite, waitForFirstFrame,
   waitForFrame, waitForStill,
 } from './game_page.mjs';
 
@@ -63,14 +63,27 @@ after(async () => {
   server?.close();
 });
 
-async function newGame() {
-  const context = await browser.newContext({ viewport: { width: 600, height: 600 }, acceptDownloads: true });
-  const page = await openGame(context, server.url);
-  return { context, page };
+// Plays in a context of its own, closed however the test ends; no console
+// error may show meanwhile.
+async function playGame(play) {
+  const { context, page } = await openGameInNewContext(browser, server.url, { acceptDownloads: true });
+  try {
+    await play(page, context);
+    assert.deepEqual(page.errors, [], 'the console shows no error');
+  } finally {
+    await context.close();
+  }
 }
 
-function assertNoErrors(page) {
-  assert.deepEqual(page.errors, [], 'the console shows no error');
+// The background switched off in the settings (after the arrows clicked
+// first), and back to the title.
+async function switchBackgroundOff(page, ...firstArrows) {
+  await openSettings(page);
+  for (const arrow of firstArrows) await clickFrame(page, ...arrow);
+  await clickFrame(page, ...settingsArrow.nextBackground);
+  await waitForFrame(page, 'the background switched off', backgroundGone);
+  await page.keyboard.press('Enter');
+  await waitForFrame(page, 'the title', titleShows);
 }
 
 // Over the board until the square shows: the chapter's caption is over and
@@ -126,15 +139,11 @@ async function exportScores(page) {
 }
 
 describe('the page', () => {
-  test('loads without an error and draws the title', async () => {
-    const { context, page } = await newGame();
+  test('loads without an error and draws the title', () => playGame(async page => {
     await waitForFrame(page, 'the title with its background', shot => titleShows(shot) && backgroundShows(shot));
-    assertNoErrors(page);
-    await context.close();
-  });
+  }));
 
-  test('shows the frame at the largest whole scale that fits; F11 asks for full screen', async () => {
-    const { context, page } = await newGame();
+  test('shows the frame at the largest whole scale that fits; F11 asks for full screen', () => playGame(async page => {
     const cases = [
       { viewport: { width: 600, height: 600 }, size: [514, 528] },
       { viewport: { width: 1200, height: 1100 }, size: [1028, 1056] },
@@ -150,12 +159,9 @@ describe('the page', () => {
     await page.waitForFunction(() => document.fullscreenElement !== null);
     await page.keyboard.press('F11');
     await page.waitForFunction(() => document.fullscreenElement === null);
-    assertNoErrors(page);
-    await context.close();
-  });
+  }));
 
-  test('music sounds, M silences it, and a hovered item still sounds', async () => {
-    const { context, page } = await newGame();
+  test('music sounds, M silences it, and a hovered item still sounds', () => playGame(async page => {
     await waitForFrame(page, 'the title', titleShows);
     await clickFrame(page, 5, 5);  // browsers let a page sound after a click or key
     assert.ok(await loudestSample(page) > 0.01, 'the tune plays');
@@ -165,12 +171,9 @@ describe('the page', () => {
     const hover = loudestSample(page);
     await pointAt(page, ...titleItem.start);
     assert.ok(await hover > 0.01, 'the hover sound plays');
-    assertNoErrors(page);
-    await context.close();
-  });
+  }));
 
-  test('a click on "start" brings the board; P pauses and a key resumes', async () => {
-    const { context, page } = await newGame();
+  test('a click on "start" brings the board; P pauses and a key resumes', () => playGame(async page => {
     await waitForFrame(page, 'the title', titleShows);
     await clickFrame(page, ...titleItem.start);
     await waitForPlay(page);
@@ -178,19 +181,11 @@ describe('the page', () => {
     await waitForFrame(page, '"paused" over black', pausedShows);
     await page.keyboard.type('x');
     await waitForFrame(page, 'the board in play again', boardInPlay);
-    assertNoErrors(page);
-    await context.close();
-  });
+  }));
 
-  test('a changed setting and a top score survive a reload; O downloads the export', async () => {
-    const { context, page } = await newGame();
+  test('a changed setting and a top score survive a reload; O downloads the export', () => playGame(async page => {
     await waitForFrame(page, 'the title', titleShows);
-    await openSettings(page);
-    await clickFrame(page, ...settingsArrow.nextGameMode);  // 90 Seconds
-    await clickFrame(page, ...settingsArrow.nextBackground);  // off
-    await waitForFrame(page, 'the background switched off', backgroundGone);
-    await page.keyboard.press('Enter');
-    await waitForFrame(page, 'the title', titleShows);
+    await switchBackgroundOff(page, settingsArrow.nextGameMode);  // and 90 Seconds
 
     await clickFrame(page, ...titleItem.start);
     await solveFirstChapter(page);
@@ -214,18 +209,11 @@ describe('the page', () => {
     const ninetySeconds = lines.slice(103, 203);
     assert.ok(ninetySeconds.some(line => line.includes('Webtester')), 'the score stands in the 90 Seconds table');
     assert.ok(!lines.slice(1, 101).some(line => line.includes('Webtester')), 'and in no other');
-    assertNoErrors(page);
-    await context.close();
-  });
+  }));
 
-  test('Esc saves and leaves with a way to play again', async () => {
-    const { context, page } = await newGame();
+  test('Esc saves and leaves with a way to play again', () => playGame(async page => {
     await waitForFrame(page, 'the title', titleShows);
-    await openSettings(page);
-    await clickFrame(page, ...settingsArrow.nextBackground);
-    await waitForFrame(page, 'the background switched off', backgroundGone);
-    await page.keyboard.press('Enter');
-    await waitForFrame(page, 'the title', titleShows);
+    await switchBackgroundOff(page);
     await page.keyboard.press('Escape');
     const notice = page.locator('#notice');
     await notice.getByText('Quorel has ended').waitFor();
@@ -233,12 +221,9 @@ describe('the page', () => {
     await notice.getByRole('button', { name: 'Play again' }).click();
     await waitForFirstFrame(page);
     await waitForFrame(page, 'the title without its background', shot => titleShows(shot) && backgroundGone(shot));
-    assertNoErrors(page);
-    await context.close();
-  });
+  }));
 
-  test('"online submit" answers that a page cannot exchange scores', async () => {
-    const { context, page } = await newGame();
+  test('"online submit" answers that a page cannot exchange scores', () => playGame(async page => {
     await waitForFrame(page, 'the title', titleShows);
     await page.keyboard.type('bm');  // no background behind the text, no tune over the sounds
     await clickFrame(page, ...titleItem.score);
@@ -251,18 +236,13 @@ describe('the page', () => {
     assert.ok(await sound > 0.01, 'the error sound plays');
     // "not in a web browser": 20 characters.
     await waitForFrame(page, 'the answer', shot => Math.abs(statusLineWidth(shot) - 20 * 16) < 8);
-    assertNoErrors(page);
-    await context.close();
-  });
+  }));
 
   // Built without a homepage of its own, the page's is the README beside it.
-  test('H opens the homepage in a new tab', async () => {
-    const { context, page } = await newGame();
+  test('H opens the homepage in a new tab', () => playGame(async (page, context) => {
     const [tab] = await Promise.all([context.waitForEvent('page'), page.keyboard.type('h')]);
     await tab.waitForLoadState();
     assert.equal(tab.url(), new URL('README.html', server.url).href);
     assert.equal(await tab.locator('h1').innerText(), 'Quorel');
-    assertNoErrors(page);
-    await context.close();
-  });
+  }));
 });

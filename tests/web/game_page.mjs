@@ -55,6 +55,14 @@ export async function openGame(context, url) {
   return page;
 }
 
+// The game in a fresh browser context (nothing cached, an empty IndexedDB)
+// whose viewport shows the frame at scale 1; `options` add to the context's.
+export async function openGameInNewContext(browser, url, options = {}) {
+  const context = await browser.newContext({ viewport: { width: 600, height: 600 }, ...options });
+  const page = await openGame(context, url);
+  return { context, page };
+}
+
 export async function waitForFirstFrame(page) {
   await page.waitForFunction(() => performance.getEntriesByName('quorel-first-frame').length > 0, null,
     { timeout: 30000 });
