@@ -5,7 +5,10 @@
 # the same X server, in turn, round after round, so that each ratio is taken
 # under the same load; the figures are medians with their spread (min..max).
 #
-#   bench/desktop_figures.sh BUILD_DIR      (BUILD_DIR holds src/quorel)
+#   bench/desktop_figures.sh BUILD_DIR
+#
+# BUILD_DIR holds the game (src/quorel) and, built beside the benchmarks,
+# the floor program and the probe (bench/floor_window, bench/first_frame).
 #
 # It prints:
 #   - start-up: from the program's start until its window shows its first
@@ -37,13 +40,13 @@ if [[ $# -ne 1 ]]; then
     echo "usage: $0 BUILD_DIR" >&2
     exit 2
 fi
-source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="$(cd "$1" && pwd)"
 quorel="$build_dir/src/quorel"
 rounds="${QUOREL_BENCH_ROUNDS:-3}"
 seconds="${QUOREL_BENCH_SECONDS:-4}"
 settle_seconds=2
-tools="$build_dir/desktop-bench"
+floor="$build_dir/bench/floor_window"
+first_frame="$build_dir/bench/first_frame"
 
 skip() {
     echo "desktop figures skipped: $*"
@@ -51,40 +54,27 @@ skip() {
 }
 
 [ -x "$quorel" ] || skip "no game at $quorel"
-for command in Xvfb xdotool pkg-config; do
+[ -x "$floor" ] && [ -x "$first_frame" ] || skip "the floor program or the first-frame probe was not built" \
+    "(the X11 and Xdamage development files are missing)"
+for command in xvfb-run xdotool; do
     command -v "$command" >/dev/null || skip "$command is not installed"
 done
-pkg-config --exists sdl2 x11 xdamage || skip "the SDL2, X11 or Xdamage development files are missing"
 
-mkdir -p "$tools"
-c++ -std=c++20 -O2 -o "$tools/floor_window" "$source_dir/bench/desktop/floor_window.cpp" \
-    $(pkg-config --cflags --libs sdl2) || skip "the floor program did not build"
-c++ -std=c++20 -O2 -o "$tools/first_frame" "$source_dir/bench/desktop/first_frame.cpp" \
-    $(pkg-config --cflags --libs x11 xdamage) || skip "the first-frame probe did not build"
-floor="$tools/floor_window"
-first_frame="$tools/first_frame"
+# Without an X server, the script runs again in an Xvfb of its own, on a
+# screen where the game's window opens at scale 1, like the floor's. The
+# server never resets: a program starting just as the last one left would
+# find no display.
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -noreset" bash "$0" "$build_dir"
+fi
 
 work=$(mktemp -d)
-xvfb_pid=""
 program_pid=""
 cleanup() {
     [ -n "$program_pid" ] && kill -KILL "$program_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-if [ -z "${DISPLAY:-}" ]; then
-    # A screen on which the game's window opens at scale 1, like the floor's.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-    xvfb_pid=$!
-    for _ in $(seq 50); do
-        [ -s "$work/display" ] && break
-        sleep 0.1
-    done
-    [ -s "$work/display" ] || skip "Xvfb could not start: $(tail -1 "$work/xvfb.log")"
-    export DISPLAY=":$(head -1 "$work/display")"
-fi
 export LIBGL_ALWAYS_SOFTWARE=1
 export SDL_AUDIODRIVER=dummy
 mkdir -p "$work/game"

@@ -15,9 +15,8 @@ run_packages=(
 # server) that the online exchange tests start on loopback ports.
 # vsftpd, lighttpd: the servers a club runs (docs/score-server.md), which
 # the exchange tests start too, as ordinary processes on loopback ports.
-# libxdamage-dev: the desktop benchmark watches for a window's first frame.
-# python3-xlib: reads the desktop program's first frame off the X server,
-# to time its start-up beside the page's.
+# libxdamage-dev: the desktop figures' probe watches for a window's first frame,
+# and times the desktop program's start-up beside the page's.
 test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
@@ -25,7 +24,6 @@ test_packages=(
   python3-pyftpdlib
   vsftpd lighttpd
   libxdamage-dev
-  python3-xlib
 )
 
 # The browser build: Debian's emscripten (node-acorn is the parser it runs

@@ -68,6 +68,7 @@ case "${1:-}" in
     echo "== the page in headless Chromium"
     cd tests/web
     npm ci --no-audit --no-fund --loglevel=error
-    QUOREL_SITE=../../build-web/site QUOREL_DESKTOP=${QUOREL_DESKTOP:-../../build-test/src/quorel} exec node --test
+    QUOREL_SITE=../../build-web/site QUOREL_DESKTOP=${QUOREL_DESKTOP:-../../build-test/src/quorel} \
+      QUOREL_FIRST_FRAME=${QUOREL_FIRST_FRAME:-../../build-test/bench/first_frame} exec node --test
     ;;
 esac

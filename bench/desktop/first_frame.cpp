@@ -107,11 +107,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     Watch watch;
-    // A busy server may turn a connection away for a moment.
-    for (int attempt = 0; attempt < 20 && watch.display == nullptr; ++attempt) {
-        watch.display = XOpenDisplay(nullptr);
-        if (watch.display == nullptr) usleep(100000);
-    }
+    watch.display = XOpenDisplay(nullptr);
     int damageError = 0;
     if (watch.display == nullptr) {
         std::fprintf(stderr, "first_frame: cannot open the X display\n");

@@ -5,10 +5,11 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
-import { launchChromium, openGame, serveSite, site } from './game_page.mjs';
+import { launchChromium, openGameInNewContext, serveSite, site } from './game_page.mjs';
 
 const downloadBudget = 1000 * 1000;
 const runs = 5;
@@ -42,8 +43,7 @@ test('quorel.wasm and quorel.js come to at most 1 MB gzipped', () => {
 // From the navigation to the first frame handed to the browser, in a fresh
 // context each time (no cached page, no saved scores).
 async function pageStartUp() {
-  const context = await browser.newContext({ viewport: { width: 600, height: 600 } });
-  const page = await openGame(context, server.url);
+  const { context, page } = await openGameInNewContext(browser, server.url);
   const startUp = await page.evaluate(() => performance.getEntriesByName('quorel-first-frame')[0].startTime);
   await context.close();
   return startUp;
@@ -53,8 +53,7 @@ async function pageStartUp() {
 // drawn, and with the page reported hidden, when the game draws nothing (as
 // on a minimised desktop window) and the pace is the loop's own.
 async function pagePace() {
-  const context = await browser.newContext({ viewport: { width: 600, height: 600 } });
-  const page = await openGame(context, server.url);
+  const { context, page } = await openGameInNewContext(browser, server.url);
   await page.waitForTimeout(1000);
   const count = () => page.evaluate(async () => {
     const first = Module.eventWaits;
@@ -92,14 +91,20 @@ async function startXvfb() {
   return { display, stop: () => server.kill() };
 }
 
-// The desktop program's start, from its launch to its visible window and to
-// its first frame, read off the X server by desktop_start.py.
-function desktopStartUp(program, display) {
-  const run = spawnSync('/usr/bin/python3', [new URL('desktop_start.py', import.meta.url).pathname, program],
-    { env: { ...process.env, DISPLAY: display }, encoding: 'utf8' });
-  if (run.status !== 0) throw new Error(`the desktop program did not start: ${run.stderr}`);
-  const [window, firstFrame] = run.stdout.trim().split(' ').map(Number);
-  return { window, firstFrame };
+// The desktop program's start, from its launch to its first frame in the
+// window, as the desktop figures' probe sees it through the X server; in a
+// scratch folder, so no settings of an earlier run come in, and with sound
+// going nowhere, as this machine may have no sound device to open.
+function desktopStartUp(probe, program, display) {
+  const folder = mkdtempSync(join(tmpdir(), 'quorel-start-'));
+  try {
+    const env = { ...process.env, DISPLAY: display, SDL_AUDIODRIVER: 'dummy' };
+    const run = spawnSync(probe, [program], { cwd: folder, env, encoding: 'utf8' });
+    if (run.status !== 0) throw new Error(`the desktop program showed no frame: ${run.stderr}`);
+    return Number(run.stdout.trim().split(' ')[0]);
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
 }
 
 const describeRuns = times => `median of ${times.length}: ${times.map(ms => ms.toFixed(0)).join(', ')}`;
@@ -111,28 +116,25 @@ test('start-up and pace, beside the desktop program', async t => {
   console.log(`page pace on the title: ${pace.drawn.toFixed(1)} passes a second drawn, ${pace.hidden.toFixed(1)} ` +
     'with nothing drawn (each pass waits 15 ms for an event, as on the desktop)');
   const program = resolve(process.env.QUOREL_DESKTOP || '../../build-test/src/quorel');
-  const tools = spawnSync('/usr/bin/python3', ['-c', 'import Xlib']).status === 0 &&
-    spawnSync('sh', ['-c', 'command -v Xvfb']).status === 0;
-  const xvfb = existsSync(program) && tools ? await startXvfb() : null;
+  const probe = resolve(process.env.QUOREL_FIRST_FRAME || '../../build-test/bench/first_frame');
+  const tools = existsSync(program) && existsSync(probe) && spawnSync('sh', ['-c', 'command -v Xvfb']).status === 0;
+  const xvfb = tools ? await startXvfb() : null;
   try {
     const pageTimes = [];
-    const desktopRuns = [];
+    const desktopTimes = [];
     for (let i = 0; i < runs; i++) {
       pageTimes.push(await pageStartUp());
-      if (xvfb) desktopRuns.push(desktopStartUp(program, xvfb.display));
+      if (xvfb) desktopTimes.push(desktopStartUp(probe, program, xvfb.display));
     }
     console.log(`page start-up, navigation to the first frame: ${median(pageTimes).toFixed(0)} ms ` +
       `(${describeRuns(pageTimes)})`);
     if (!xvfb) {
-      t.skip(`no desktop program at ${program}, or no Xvfb and python3-xlib: no ratio`);
+      t.skip(`no desktop program at ${program}, no probe at ${probe} or no Xvfb: no ratio`);
       return;
     }
-    const windows = desktopRuns.map(run => run.window);
-    const firstFrames = desktopRuns.map(run => run.firstFrame);
-    console.log(`desktop start-up, launch to the visible window: ${median(windows).toFixed(0)} ms ` +
-      `(${describeRuns(windows)}); to the first frame: ${median(firstFrames).toFixed(0)} ms ` +
-      `(${describeRuns(firstFrames)})`);
-    console.log(`page / desktop, to the first frame: ${(median(pageTimes) / median(firstFrames)).toFixed(2)} ` +
+    console.log(`desktop start-up, launch to the first frame: ${median(desktopTimes).toFixed(0)} ms ` +
+      `(${describeRuns(desktopTimes)})`);
+    console.log(`page / desktop, to the first frame: ${(median(pageTimes) / median(desktopTimes)).toFixed(2)} ` +
       '(budget 1.5)');
   } finally {
     xvfb?.stop();
