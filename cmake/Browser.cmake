@@ -41,17 +41,19 @@ function(quorel_browser_page target)
     # have asked for. Handed over in a file: no shell may expand the $.
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${runtime_functions})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${QUOREL_PAGE_FOLDER}/quorel_pre.js)
-  # Copied on every build, so an edited page is never left behind.
+  # Copied on every build, so an edited page is never left behind; the
+  # README's page is made only when it has changed.
   set(site ${CMAKE_BINARY_DIR}/site)
   add_custom_target(${target}_site ALL
     COMMAND ${CMAKE_COMMAND} -E make_directory ${site}
     COMMAND ${CMAKE_COMMAND} -E copy ${QUOREL_PAGE_FOLDER}/index.html ${site}/index.html
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${site}/quorel.js
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE_DIR:${target}>/quorel.wasm ${site}/quorel.wasm
-    COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tools/render_readme.py ${PROJECT_SOURCE_DIR}/README.md
-            ${site}/README.html
-    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/docs ${site}/docs
     DEPENDS ${target}
     COMMENT "Laying out the page in ${site}"
     VERBATIM)
+  # Everything under docs/ goes along: the README links to the club's server
+  # guide too, which the page can show.
+  file(GLOB docs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*)
+  quorel_readme_page(${target}_readme ${site} ${docs})
 endfunction()
