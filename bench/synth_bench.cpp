@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "audio/audio_assets.h"
-#include "platform/musicplayer/synth.h"
+#include "media/synth/synth.h"
 
 namespace {
 

@@ -14,6 +14,7 @@ import re
 import sys
 
 FLOORS = [
+    ["media"],             # code that only computes: synthesizer, pictures, WAV and PNG bytes
     ["platform"],          # the only code that sees SDL or curl
     ["state"],             # the plain records and the one Game record
     ["gfx", "audio"],      # presentation toolkit, sound effects and music

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "audio/audio_assets.h"
-#include "platform/musicplayer/tune_format.h"
+#include "media/synth/tune_format.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "audio/audio_assets.h"
 #include "audio/music.h"
 #include "headless_game.h"
-#include "platform/musicplayer/music_player.h"
+#include "platform/music_player.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "audio/audio_assets.h"
-#include "platform/musicplayer/synth.h"
-#include "platform/musicplayer/tune_format.h"
+#include "media/synth/synth.h"
+#include "media/synth/tune_format.h"
 
 namespace {
 

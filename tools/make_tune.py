@@ -10,7 +10,7 @@ The composition is written out below as data: instruments, chord
 progressions, melodies, bass and drum patterns, and the order of sections.
 130 bars of 4/4 at 125 beats per minute last exactly 249.6 s, the period
 after which the game restarts the music. The file format is described in
-src/platform/musicplayer/tune_format.h.
+src/media/synth/tune_format.h.
 """
 import os
 import struct

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "audio/audio_assets.h"
-#include "platform/musicplayer/synth.h"
+#include "media/synth/synth.h"
 
 namespace {
 

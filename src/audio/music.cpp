@@ -1,7 +1,7 @@
 #include "audio/music.h"
 
 #include "audio/audio_assets.h"
-#include "platform/musicplayer/music_player.h"
+#include "platform/music_player.h"
 #include "platform/platform.h"
 #include "state/game_state.h"
 

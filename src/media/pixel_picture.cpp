@@ -1,4 +1,4 @@
-#include "platform/pixel_picture.h"
+#include "media/pixel_picture.h"
 
 #include <algorithm>
 #include <cmath>

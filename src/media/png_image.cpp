@@ -1,13 +1,8 @@
-// A small PNG writer for looking at frames: uncompressed deflate blocks keep
-// it short, and the files are only for people to view.
+#include "media/png_image.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstdio>
-#include <string>
-#include <vector>
-
-#include "platform/test_control.h"
 
 namespace {
 
@@ -65,8 +60,8 @@ std::vector<uint8_t> StoredZlib(const std::vector<uint8_t>& raw) {
 
 }  // namespace
 
-bool SavePixelsAsPng(const std::string& path, const std::vector<uint32_t>& pixels, int32_t width, int32_t height) {
-    if (width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * height) return false;
+std::vector<uint8_t> EncodePng(const std::vector<uint32_t>& pixels, int32_t width, int32_t height) {
+    if (width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * height) return {};
     std::vector<uint8_t> raw;
     raw.reserve(static_cast<size_t>(height) * (1 + 3 * static_cast<size_t>(width)));
     for (int32_t y = 0; y < height; ++y) {
@@ -86,15 +81,5 @@ bool SavePixelsAsPng(const std::string& path, const std::vector<uint32_t>& pixel
     PutChunk(file, "IHDR", header);
     PutChunk(file, "IDAT", StoredZlib(raw));
     PutChunk(file, "IEND", {});
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) return false;
-    bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
-    return std::fclose(out) == 0 && written;
-}
-
-bool SaveFrameAsPng(const std::string& path) {
-    int32_t width = 0;
-    int32_t height = 0;
-    std::vector<uint32_t> pixels = ReadFramePixels(width, height);
-    return SavePixelsAsPng(path, pixels, width, height);
+    return file;
 }

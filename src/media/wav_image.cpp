@@ -1,4 +1,4 @@
-#include "platform/wav_image.h"
+#include "media/wav_image.h"
 
 #include <cstring>
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
-#include "platform/pixel_picture.h"
+#include "media/pixel_picture.h"
 #include "platform/window_scale.h"
 
 struct Sprite {

@@ -5,7 +5,7 @@
 
 #include "platform/graphics.h"
 #include "platform/graphics_internal.h"
-#include "platform/pixel_picture.h"
+#include "media/pixel_picture.h"
 
 bool LoadImageFromBmp(int32_t n, const uint8_t* bytes, size_t size) {
     if (!ValidNumber(n)) return false;

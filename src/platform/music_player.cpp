@@ -8,8 +8,8 @@
 #include <atomic>
 #include <memory>
 
-#include "platform/musicplayer/music_player.h"
-#include "platform/musicplayer/synth.h"
+#include "platform/music_player.h"
+#include "media/synth/synth.h"
 #include "platform/sound_feed.h"
 
 namespace {

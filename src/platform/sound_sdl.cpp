@@ -15,7 +15,7 @@
 #include "platform/sound.h"
 #include "platform/sound_feed.h"
 #include "platform/test_control.h"
-#include "platform/wav_image.h"
+#include "media/wav_image.h"
 
 namespace {
 

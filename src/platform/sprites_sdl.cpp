@@ -5,7 +5,7 @@
 
 #include "platform/graphics.h"
 #include "platform/graphics_internal.h"
-#include "platform/pixel_picture.h"
+#include "media/pixel_picture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "platform/graphics.h"
 #include "platform/graphics_internal.h"
-#include "platform/pixel_picture.h"
+#include "media/pixel_picture.h"
 #include "platform/platform_internal.h"
 #include "platform/test_control.h"
 #include "platform/window_scale.h"

@@ -1,4 +1,4 @@
-#include "platform/musicplayer/synth.h"
+#include "media/synth/synth.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/musicplayer/synth_voice.h"
-#include "platform/musicplayer/tune_format.h"
+#include "media/synth/synth_voice.h"
+#include "media/synth/tune_format.h"
 
 constexpr int32_t kSynthVoices = 48;
 

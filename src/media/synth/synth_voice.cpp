@@ -1,4 +1,4 @@
-#include "platform/musicplayer/synth_voice.h"
+#include "media/synth/synth_voice.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/musicplayer/tune_format.h"
+#include "media/synth/tune_format.h"
 
 constexpr int32_t kSynthBlock = 32;  // frames rendered at a time
 

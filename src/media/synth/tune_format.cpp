@@ -1,4 +1,4 @@
-#include "platform/musicplayer/tune_format.h"
+#include "media/synth/tune_format.h"
 
 #include <algorithm>
 #include <cmath>
