@@ -47,14 +47,14 @@ TEST_F(ControllerPlay, TheDpadMovesAClicksAndBLeavesAsEnterDoes) {
     EXPECT_EQ(game.mouseY, 237) << "set";
     Tap(kTestPadA);
     EXPECT_EQ(game.flow.menuChoice, 2);
-    ASSERT_TRUE(PassUntil([] { return game.screen.settings == 1 && game.flow.fadePulse.running == 0; }));
+    ASSERT_TRUE(PassUntil([] { return game.screen == Screen::Settings && game.flow.fadePulse.running == 0; }));
     Tap(kTestPadLeft);
     EXPECT_EQ(game.gameMode, 0) << "the first press only shows the first row";
     Tap(kTestPadLeft);
     EXPECT_EQ(game.gameMode, 5) << "Left clicks the row's <";
     Tap(kTestPadB);
     EXPECT_EQ(game.flow.fadePulse.running, 1) << "B clicked the label";
-    ASSERT_TRUE(PassUntil([] { return game.screen.title == 1; }));
+    ASSERT_TRUE(PassUntil([] { return game.screen == Screen::Title; }));
 }
 
 TEST_F(ControllerPlay, HeldDirectionsRepeatAndTheStickHasADeadZone) {
@@ -128,7 +128,6 @@ TEST_F(ControllerPlay, StartPausesAndOnlyStartEndsThePause) {
 
 TEST_F(ControllerPlay, OnTheNameEntryTheControllerSpellsTheArcadeWay) {
     SetTestDate(1700000000);
-    game.screen.title = 0;
     game.board.score = 2500;
     game.board.chapter = 4;
     BeginNameEntry();

@@ -159,9 +159,9 @@ TEST_F(DesktopWindow, AClickOnTheTitlesFirstItemAtItsScaledPlaceStartsAGame) {
     EXPECT_EQ(game.mouseX, x);
     EXPECT_EQ(game.mouseY, y);
     SetTestCursor(-1, -1);
-    for (int i = 0; i < 2000 && game.screen.play == 0; ++i) Pass();
-    EXPECT_EQ(game.screen.play, 1) << "the game has started";
-    EXPECT_EQ(game.screen.title, 0);
+    for (int i = 0; i < 2000 && game.screen != Screen::Play; ++i) Pass();
+    EXPECT_EQ(game.screen, Screen::Play) << "the game has started";
+    EXPECT_NE(game.screen, Screen::Title);
 }
 
 TEST_F(DesktopWindow, F11SwitchesFullScreenWithBlackBordersAndTypesNothing) {

@@ -59,8 +59,8 @@ TEST_F(Boards, StartingAGameSetsItsClockAndClearsTheRunningRow) {
         EXPECT_EQ(game.board.chapter, 1);
         EXPECT_EQ(game.scores.ScoreTables[mode][0].entryScore, 0);
         EXPECT_TRUE(game.board.gameRunning);
-        EXPECT_EQ(game.screen.play, 1);
-        EXPECT_EQ(game.screen.title, 0);
+        EXPECT_EQ(game.screen, Screen::Play);
+        EXPECT_NE(game.screen, Screen::Title);
     }
 }
 

@@ -26,14 +26,14 @@ void GameDriver::ChooseTitleItem(int32_t item) {
     const MenuItem& entry = game.gfx.menuItems[static_cast<size_t>(item)];
     ClickAt(entry.x + entry.width / 2, entry.y + entry.height / 2);
     SetTestCursor(-1, -1);
-    ASSERT_TRUE(PassUntil([] { return game.screen.title == 0 && game.flow.fadePulse.running == 0; }));
+    ASSERT_TRUE(PassUntil([] { return game.screen != Screen::Title && game.flow.fadePulse.running == 0; }));
 }
 
 void GameDriver::StartGameFromTitle(int32_t gameMode, bool chapterinfo) {
     game.gameMode = gameMode;
     game.optionChapterinfo = chapterinfo ? 1 : 0;
     ChooseTitleItem(1);
-    ASSERT_EQ(game.screen.play, 1);
+    ASSERT_EQ(game.screen, Screen::Play);
     WaitForClock();
 }
 

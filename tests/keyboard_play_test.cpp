@@ -31,15 +31,15 @@ protected:
 
     void BackToTheTitle() {
         Type(13);
-        ASSERT_TRUE(PassUntil([] { return game.screen.title == 1 && game.flow.fadePulse.running == 0; }));
+        ASSERT_TRUE(PassUntil([] { return game.screen == Screen::Title && game.flow.fadePulse.running == 0; }));
     }
 
     void Leave() {
         if (game.flow.menuChoice != 0) {
-            ASSERT_TRUE(PassUntil([] { return game.screen.title == 0 && game.flow.fadePulse.running == 0; }));
+            ASSERT_TRUE(PassUntil([] { return game.screen != Screen::Title && game.flow.fadePulse.running == 0; }));
         }
         WaitForFade();
-        if (game.screen.title == 0) BackToTheTitle();
+        if (game.screen != Screen::Title) BackToTheTitle();
     }
 
     void ExpectPointerAt(int32_t x, int32_t y, const std::string& what) {
@@ -127,7 +127,7 @@ TEST_F(KeyboardPlay, KeysMoveThePointerOverEveryScreensTargetsAndClick) {
     int32_t screen = 0;
     for (const KeyStep& step : steps) {
         if (step.titleItem != screen && game.flow.menuChoice == step.titleItem) {
-            ASSERT_TRUE(PassUntil([] { return game.screen.title == 0 && game.flow.fadePulse.running == 0; }));
+            ASSERT_TRUE(PassUntil([] { return game.screen != Screen::Title && game.flow.fadePulse.running == 0; }));
         } else if (step.titleItem != screen) {
             ASSERT_NO_FATAL_FAILURE(Leave());
             ChooseTitleItem(step.titleItem);
@@ -197,7 +197,7 @@ TEST_F(KeyboardPlay, AWholeGameByKeysAlone) {
     game.optionChapterinfo = 0;
     Press(kTestKeyDown);
     Press(kTestKeySpace);
-    ASSERT_TRUE(PassUntil([] { return game.screen.play == 1 && game.flow.fadePulse.running == 0; }));
+    ASSERT_TRUE(PassUntil([] { return game.screen == Screen::Play && game.flow.fadePulse.running == 0; }));
     ASSERT_NO_FATAL_FAILURE(WaitForClock());
     std::mt19937 chance(99);
     for (int32_t chapter = 1; chapter <= kChapters; ++chapter) {
@@ -217,7 +217,7 @@ TEST_F(KeyboardPlay, AWholeGameByKeysAlone) {
     Type(8);
     ASSERT_TRUE(PassUntil([] { return game.board.gameOver && game.flow.labelGlide.moving == 0; }, 30, 100));
     Type(13);
-    ASSERT_TRUE(PassUntil([] { return game.screen.nameEntry == 1 && game.flow.fadePulse.running == 0; }));
+    ASSERT_TRUE(PassUntil([] { return game.screen == Screen::NameEntry && game.flow.fadePulse.running == 0; }));
     game.screens.NameBuffer.clear();
     for (char c : std::string("Keys")) Type(c);
     Type(13);
@@ -255,7 +255,7 @@ TEST_F(KeyboardPlay, TheMouseTakesThePointerBackByMovingAndTheKeysResumeWhereThe
 TEST_F(KeyboardPlay, ANewScreenOrChapterStartsTheKeysAfresh) {
     Press(kTestKeyDown, 2);
     Press(kTestKeySpace);
-    ASSERT_TRUE(PassUntil([] { return game.screen.settings == 1 && game.flow.fadePulse.running == 0; }));
+    ASSERT_TRUE(PassUntil([] { return game.screen == Screen::Settings && game.flow.fadePulse.running == 0; }));
     ExpectPointerAt(-1, -1, "no target until the first arrow on the new screen");
     Press(kTestKeyUp);
     ExpectPointerAt(466, 163, "the first row, whatever the arrow");
@@ -275,7 +275,6 @@ TEST_F(KeyboardPlay, ANewScreenOrChapterStartsTheKeysAfresh) {
 }
 
 TEST_F(KeyboardPlay, OnTheNameEntrySpaceIsACharacterAndArrowsDoNothing) {
-    game.screen.title = 0;
     game.board.score = 900;
     game.board.chapter = 2;
     BeginNameEntry();
@@ -289,7 +288,7 @@ TEST_F(KeyboardPlay, OnTheNameEntrySpaceIsACharacterAndArrowsDoNothing) {
     for (char c : std::string("Bo")) Type(c);
     EXPECT_EQ(game.screens.NameBuffer, "Al Bo");
     EXPECT_EQ(game.flow.fadePulse.running, 0) << "Space did not click the label under the mouse";
-    EXPECT_EQ(game.screen.nameEntry, 1);
+    EXPECT_EQ(game.screen, Screen::NameEntry);
 }
 
 }  // namespace

@@ -27,10 +27,8 @@ TEST_F(MainLoop, StartUpSetsTheDefaultsAndOpensOnTheTitle) {
     EXPECT_EQ(game.board.cellHeight, 16);
     EXPECT_EQ(game.board.gridMax, 6);
     EXPECT_EQ(game.board.patternSize, 3);
-    EXPECT_EQ(game.screen.title, 1);
-    EXPECT_EQ(game.screen.play + game.screen.settings + game.screen.scores + game.screen.info + game.screen.nameEntry +
-                  game.screen.onlineSubmit,
-              0);
+    EXPECT_EQ(game.screen, Screen::Title);
+    EXPECT_FALSE(game.exchange.startRequested);
     EXPECT_EQ(game.gameModeCaptions[2], "120 Seconds");
     EXPECT_EQ(game.gameModeCaptions[5], "120 Wired");
     ASSERT_FALSE(game.startDirectory.empty());
@@ -73,13 +71,11 @@ TEST_F(MainLoop, MusicKeyTogglesTheMusicOptionInEitherCase) {
 TEST_F(MainLoop, GameModeKeyWorksOnlyOnScoresAndSettingsAndWrapsAfterFive) {
     Type('g');
     EXPECT_EQ(game.gameMode, 0) << "g on the title changes nothing";
-    game.screen.title = 0;
-    game.screen.scores = 1;
+    game.screen = Screen::Scores;
     game.gameMode = 5;
     Type('G');
     EXPECT_EQ(game.gameMode, 0);
-    game.screen.scores = 0;
-    game.screen.settings = 1;
+    game.screen = Screen::Settings;
     Type('g');
     EXPECT_EQ(game.gameMode, 1);
 }
@@ -141,8 +137,7 @@ TEST_F(MainLoop, TheWindowsCloseBoxEndsTheLoop) {
 }
 
 TEST_F(MainLoop, EnterAndMinusClickTheMenuLabelAwayFromTheTitle) {
-    game.screen.title = 0;
-    game.screen.settings = 1;
+    game.screen = Screen::Settings;
     game.flow.labelGlide.x = 8.5f;
     game.flow.labelGlide.y = 499.5f;
     for (int32_t code : {13, int32_t{'-'}}) {
@@ -168,8 +163,7 @@ TEST_F(MainLoop, EnterOnTheTitleDoesNothing) {
 }
 
 TEST_F(MainLoop, NameEntryTakesEveryCharacterUnmaskedAndRunsNoShortcut) {
-    game.screen.title = 0;
-    game.screen.nameEntry = 1;
+    game.screen = Screen::NameEntry;
     uint8_t background = game.optionBackground;
     for (int32_t code : {27, int32_t{'b'}, int32_t{';'}, int32_t{'p'}, 8}) {
         Type(code);

@@ -35,7 +35,6 @@ void TypedPass(int32_t code) {
 // stores "Kira", says so on the pipe and waits to be killed.
 [[noreturn]] void PlayUntilTheNameIsStored(int toParent) {
     if (!StartHeadless()) _exit(2);
-    game.screen.title = 0;
     game.board.score = 2500;
     game.board.chapter = 8;
     BeginNameEntry();

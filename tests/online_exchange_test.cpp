@@ -241,12 +241,11 @@ protected:
     }
 
     void StartExchange() {
-        game.screen.title = 0;
-        game.screen.scores = 0;
-        game.screen.onlineSubmit = 1;
+        game.screen = Screen::Scores;
+        game.exchange.startRequested = true;
         Pass();
-        EXPECT_EQ(game.screen.scores, 1) << "the score screen is back";
-        EXPECT_EQ(game.screen.onlineSubmit, 0);
+        EXPECT_EQ(game.screen, Screen::Scores) << "the score screen is back";
+        EXPECT_FALSE(game.exchange.startRequested);
     }
 
     // One pass after a few real milliseconds, the driven clock following the
@@ -797,8 +796,8 @@ TEST_F(SlowExchange, WindowKeepsDrawingAndAnswering) {
     EXPECT_GT(CurrentScoreTable()[1].displayAlpha, 200) << "the row under the mouse lights up (120 at rest)";
     // A click on the status line changes nothing and sounds nothing.
     ClickAt(game.surfaceWidth / 2, game.surfaceHeight - 20);
-    EXPECT_EQ(game.screen.onlineSubmit, 0);
-    EXPECT_EQ(game.screen.scores, 1);
+    EXPECT_FALSE(game.exchange.startRequested);
+    EXPECT_EQ(game.screen, Screen::Scores);
     ExpectSound(kNoSound);
     EXPECT_TRUE(ScoreExchangeRunning());
 }

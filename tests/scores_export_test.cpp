@@ -40,7 +40,7 @@ protected:
         SetTestClock(1000);
         game.startDirectory = scratch.path().string() + "/";
         game.gameModeCaptions = {"60 Seconds", "90 Seconds", "120 Seconds", "60 Wired", "90 Wired", "120 Wired"};
-        game.screen.scores = 1;
+        game.screen = Screen::Scores;
         LoadSettings();
     }
     void TearDown() override {
@@ -81,8 +81,7 @@ TEST_F(ScoreExportTest, RefusedUnlessTheStatusReadsOnlineSubmit) {
 }
 
 TEST_F(ScoreExportTest, DoesNothingAwayFromTheScoreScreen) {
-    game.screen.scores = 0;
-    game.screen.title = 1;
+    game.screen = Screen::Title;
     ExportScoreText();
     EXPECT_FALSE(std::filesystem::exists("Quorel.hex"));
     EXPECT_EQ(game.scores.StatusText, "online submit");
@@ -105,8 +104,7 @@ TEST_F(ScoresInTheGame, DefaultsAtStartExportOnTheScoreScreenAndSaveAtExit) {
 
     Type('o');
     EXPECT_FALSE(std::filesystem::exists("Quorel.hex")) << "the title screen exports nothing";
-    game.screen.title = 0;
-    game.screen.scores = 1;
+    game.screen = Screen::Scores;
     Type('O');
     EXPECT_EQ(game.scores.StatusText, "all done");
     EXPECT_EQ(SplitCrLf(ReadText("Quorel.hex")).size(), 612u);

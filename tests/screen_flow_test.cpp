@@ -28,34 +28,27 @@ protected:
         ASSERT_TRUE(PassUntil([] { return game.flow.labelGlide.moving == 0; }));
         ClickAt(20, 510);
         SetTestCursor(-1, -1);
-        ASSERT_TRUE(PassUntil([] { return game.screen.title + game.screen.nameEntry == 1; }));
+        ASSERT_TRUE(PassUntil([] { return game.screen == Screen::Title || game.screen == Screen::NameEntry; }));
         WaitForFade();
-    }
-
-    int32_t ShownScreens() {
-        const ScreenState& s = game.screen;
-        return s.title + s.play + s.settings + s.scores + s.info + s.nameEntry + s.onlineSubmit;
     }
 };
 
 struct ItemCase {
     int32_t item;
-    uint8_t ScreenState::*flag;
+    Screen screen;
 };
 
 TEST_F(ScreenFlow, EveryTitleItemOpensItsScreenAndTheLabelLeadsBack) {
     const std::vector<ItemCase> cases{
-        {1, &ScreenState::play}, {2, &ScreenState::settings}, {3, &ScreenState::scores}, {4, &ScreenState::info}};
+        {1, Screen::Play}, {2, Screen::Settings}, {3, Screen::Scores}, {4, Screen::Info}};
     for (const ItemCase& c : cases) {
         SCOPED_TRACE(c.item);
         ChooseTitleItem(c.item);
-        EXPECT_EQ(game.screen.*c.flag, 1);
-        EXPECT_EQ(ShownScreens(), 1);
+        EXPECT_EQ(game.screen, c.screen);
         EXPECT_EQ(game.flow.menuChoice, c.item) << "the choice stays while its screen is open";
         WaitForClock();
         LeaveByTheLabel();
-        EXPECT_EQ(game.screen.title, 1);
-        EXPECT_EQ(ShownScreens(), 1);
+        EXPECT_EQ(game.screen, Screen::Title);
         EXPECT_EQ(game.flow.menuChoice, 0);
     }
 }
@@ -65,7 +58,7 @@ TEST_F(ScreenFlow, TheExitItemEndsTheLoopAfterTheFadeToBlack) {
     ClickAt(exit.x + 20, exit.y + 20);
     EXPECT_FALSE(LoopHasEnded()) << "not before the screen is black";
     ASSERT_TRUE(PassUntil([] { return LoopHasEnded(); }, 100));
-    EXPECT_EQ(game.screen.title, 1);
+    EXPECT_EQ(game.screen, Screen::Title);
 }
 
 TEST_F(ScreenFlow, ASecondClickDuringTheFadeRestartsItAndOpensTheLastItemClicked) {
@@ -77,9 +70,9 @@ TEST_F(ScreenFlow, ASecondClickDuringTheFadeRestartsItAndOpensTheLastItemClicked
     ClickAt(info.x + 20, info.y + 20);
     EXPECT_EQ(game.flow.fadePulse.value, 17) << "the fade starts again from black's far end";
     SetTestCursor(-1, -1);
-    ASSERT_TRUE(PassUntil([] { return game.screen.title == 0; }));
-    EXPECT_EQ(game.screen.info, 1);
-    EXPECT_EQ(game.screen.settings, 0);
+    ASSERT_TRUE(PassUntil([] { return game.screen != Screen::Title; }));
+    EXPECT_EQ(game.screen, Screen::Info);
+    EXPECT_NE(game.screen, Screen::Settings);
 }
 
 TEST_F(ScreenFlow, TheFirstFrameComesOutOfBlackAndFadesRunSixteenSteps) {
@@ -107,7 +100,7 @@ TEST_F(ScreenFlow, EnterClicksTheLabelOnEveryScreenButTheTitle) {
         EXPECT_EQ(game.passEvent, kEventChar) << "the screen's own pass sees the typed character";
         EXPECT_EQ(game.flow.fadePulse.running, 1);
         EXPECT_EQ(game.flow.labelGlide.targetX, -128.0f);
-        ASSERT_TRUE(PassUntil([] { return game.screen.title == 1; }));
+        ASSERT_TRUE(PassUntil([] { return game.screen == Screen::Title; }));
     }
 }
 
@@ -133,7 +126,7 @@ TEST_F(ScreenFlow, AScoreIsOnlyEverOfferedToTheTableOfItsOwnMode) {
     game.board.score = 40;  // row 100 of the default table holds 40: not beaten
     game.board.scoreTarget = 40;
     LeaveByTheLabel();
-    EXPECT_EQ(game.screen.title, 1);
+    EXPECT_EQ(game.screen, Screen::Title);
     EXPECT_EQ(game.board.score, 0) << "a score that did not qualify is forgotten once judged";
 
     game.scores.ScoreTables[1][100].entryScore = 39;
@@ -141,8 +134,8 @@ TEST_F(ScreenFlow, AScoreIsOnlyEverOfferedToTheTableOfItsOwnMode) {
     ChooseTitleItem(2);
     game.gameMode = 1;
     LeaveByTheLabel();
-    EXPECT_EQ(game.screen.title, 1) << "no CONGRATULATION for a mode that was never played";
-    EXPECT_EQ(game.screen.nameEntry, 0);
+    EXPECT_EQ(game.screen, Screen::Title) << "no CONGRATULATION for a mode that was never played";
+    EXPECT_NE(game.screen, Screen::NameEntry);
     for (int32_t row = 0; row <= kRankedRows; ++row) {
         EXPECT_EQ(game.scores.ScoreTables[1][static_cast<size_t>(row)].entryScore,
                   before[static_cast<size_t>(row)].entryScore)
@@ -155,7 +148,7 @@ TEST_F(ScreenFlow, AScoreIsOnlyEverOfferedToTheTableOfItsOwnMode) {
     game.board.score = 41;
     game.board.scoreTarget = 41;
     LeaveByTheLabel();
-    EXPECT_EQ(game.screen.nameEntry, 1) << "a score that beats row 100 of its own table qualifies";
+    EXPECT_EQ(game.screen, Screen::NameEntry) << "a score that beats row 100 of its own table qualifies";
     const ScoreEntry& running = game.scores.ScoreTables[0][0];
     EXPECT_EQ(running.entryScore, 41);
     EXPECT_EQ(running.entryDate, 1236684612);
@@ -174,7 +167,7 @@ TEST_F(ScreenFlow, AGameLeftWhileCountingUpEntersItsShownScore) {
     ASSERT_TRUE(game.board.chapterSolved);
     const int32_t target = game.board.scoreTarget;
     Type(13);
-    ASSERT_TRUE(PassUntil([] { return game.screen.nameEntry == 1; }));
+    ASSERT_TRUE(PassUntil([] { return game.screen == Screen::NameEntry; }));
     const ScoreEntry& running = game.scores.ScoreTables[0][0];
     EXPECT_GT(running.entryScore, 0);
     EXPECT_LT(running.entryScore, target) << "the shown score, not the target";

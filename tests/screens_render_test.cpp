@@ -53,7 +53,6 @@ TEST_F(ScreenFrames, ScoresWithTheNewestRowHighlighted) {
 }
 
 TEST_F(ScreenFrames, NameEntry) {
-    game.screen.title = 0;
     game.board.score = 5000;
     game.board.chapter = 9;
     BeginNameEntry();

@@ -25,7 +25,6 @@ protected:
     }
 
     void OpenNameEntry(int32_t score, int32_t chapter) {
-        game.screen.title = 0;
         game.board.score = score;
         game.board.chapter = chapter;
         BeginNameEntry();
@@ -126,15 +125,14 @@ TEST_F(Screens, TheStatusLineStartsTheExchangeOnlyWhileItOffersIt) {
     game.scores.StatusText = "all done";
     const int32_t errors = Voices(kSoundError);
     ClickAt(257, 505);
-    EXPECT_EQ(game.screen.scores, 1);
+    EXPECT_EQ(game.screen, Screen::Scores);
     EXPECT_GT(Voices(kSoundError), errors);
     game.scores.StatusText = "online submit";
     ClickAt(257, 505);
-    EXPECT_EQ(game.screen.onlineSubmit, 1);
-    EXPECT_EQ(game.screen.scores, 0);
+    EXPECT_TRUE(game.exchange.startRequested);
     Pass();
-    EXPECT_EQ(game.screen.scores, 1) << "the exchange hands the screen back to the table";
-    EXPECT_EQ(game.screen.onlineSubmit, 0);
+    EXPECT_FALSE(game.exchange.startRequested) << "the next pass starts the exchange";
+    EXPECT_EQ(game.screen, Screen::Scores);
 }
 
 // Every status text fits between the "menu" label and the page arrows, so
@@ -161,7 +159,7 @@ TEST_F(Screens, EveryStatusTextLeavesTheLabelAndTheArrowsTheirClicks) {
     game.scores.StatusText = kStatusCaptureRunning;
     ClickAt(20, 510);
     SetTestCursor(-1, -1);
-    ASSERT_TRUE(PassUntil([] { return game.screen.title == 1; })) << "the label takes its click";
+    ASSERT_TRUE(PassUntil([] { return game.screen == Screen::Title; })) << "the label takes its click";
 }
 
 TEST_F(Screens, AHoveredRowLightsUpAndSinksBackToRest) {
@@ -209,7 +207,7 @@ TEST_F(Screens, EnterStoresTheNameRanksItAndShowsItsPage) {
     EXPECT_EQ(table[100].entryScore, 80) << "the old row 100 has been dropped";
     Type(13);
     EXPECT_EQ(table[40].entryName, "Halvendor") << "a second Enter stores nothing";
-    ASSERT_TRUE(PassUntil([] { return game.screen.title == 1; }));
+    ASSERT_TRUE(PassUntil([] { return game.screen == Screen::Title; }));
     EXPECT_EQ(game.screens.NameBuffer, "Mira") << "the next name entry offers it again";
 }
 
@@ -220,7 +218,7 @@ TEST_F(Screens, EnterWithAnEmptyNameLeavesAndANameTypedInTimeIsStoredAtTheTitle)
     EXPECT_EQ(game.scores.ScoreTables[0][0].entryDate, 1236684612) << "nothing stored yet";
     EXPECT_EQ(game.flow.fadePulse.running, 1) << "but the way back has begun";
     TypeText("Jo");
-    ASSERT_TRUE(PassUntil([] { return game.screen.title == 1; }));
+    ASSERT_TRUE(PassUntil([] { return game.screen == Screen::Title; }));
     const ScoreTable& table = game.scores.ScoreTables[0];
     EXPECT_EQ(table[27].entryName, "Jo");
     EXPECT_EQ(table[27].entryScore, 3000);
@@ -249,7 +247,7 @@ TEST_F(Screens, TheInfoPageStaysAsItWasLeft) {
     ClickAt(490, 510);
     ASSERT_TRUE(PassUntil([] { return game.screens.pageAlpha[1] == 255; }));
     Type(13);
-    ASSERT_TRUE(PassUntil([] { return game.screen.title == 1 && game.flow.fadePulse.running == 0; }));
+    ASSERT_TRUE(PassUntil([] { return game.screen == Screen::Title && game.flow.fadePulse.running == 0; }));
     ChooseTitleItem(4);
     EXPECT_EQ(game.screens.InfoPage, 1);
     EXPECT_EQ(game.screens.pageAlpha[1], 255);

@@ -34,7 +34,7 @@ bool PassUntil(bool (*done)()) {
 }
 
 bool FadeIsOver() { return game.flow.fadePulse.running == 0; }
-bool TitleIsShown() { return game.screen.title != 0 && FadeIsOver(); }
+bool TitleIsShown() { return game.screen == Screen::Title && FadeIsOver(); }
 
 void ClickAt(int32_t x, int32_t y) {
     SetTestCursor(x, y);
@@ -68,7 +68,7 @@ bool ShootTitle(const fs::path& folder) {
 
 bool ShootGame(const fs::path& folder) {
     ClickTitleItem(1);
-    if (!PassUntil([] { return game.screen.play != 0 && FadeIsOver() && game.board.captionGlide.moving == 0; })) {
+    if (!PassUntil([] { return game.screen == Screen::Play && FadeIsOver() && game.board.captionGlide.moving == 0; })) {
         return false;
     }
     for (int i = 0; i < 120; ++i) Pass();  // a couple of seconds off the clock
@@ -84,7 +84,7 @@ bool ShootScores(const fs::path& folder) {
     SetTestCursor(-1, -1);
     if (!PassUntil(TitleIsShown)) return false;
     ClickTitleItem(3);
-    if (!PassUntil([] { return game.screen.scores != 0 && FadeIsOver(); })) return false;
+    if (!PassUntil([] { return game.screen == Screen::Scores && FadeIsOver(); })) return false;
     for (int i = 0; i < 60; ++i) Pass();
     return Save(folder, "scores.png");
 }

@@ -49,7 +49,7 @@ void SetDefaults() {
     game.surfaceHeight = game.clientHeight;
     game.board.gridMax = 6;
     game.board.patternSize = 3;
-    game.screen.title = 1;
+    game.screen = Screen::Title;
     game.gameModeCaptions = {"60 Seconds", "90 Seconds", "120 Seconds", "60 Wired", "90 Wired", "120 Wired"};
 }
 

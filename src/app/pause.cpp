@@ -74,5 +74,5 @@ void RunPause() {
         if (game.optionMusic != 0) KeepMusicPlaying();
         if (game.flow.pausePulse.running != 0) DrawPauseFrame();
     } while (game.flow.pausePulse.value > 0);
-    if (game.screen.play != 0) game.playScreen.lastSecondTick = TickAfter(500);
+    if (game.screen == Screen::Play) game.playScreen.lastSecondTick = TickAfter(500);
 }

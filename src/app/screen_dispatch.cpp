@@ -9,22 +9,28 @@
 #include "screens/title_screen.h"
 #include "state/game_state.h"
 
-// The first set flag wins, in this order.
+namespace {
+
+struct ScreenHandler {
+    Screen screen;
+    void (*handler)();
+};
+
+constexpr ScreenHandler kScreenHandlers[] = {
+    {Screen::Title, TitleScreen},   {Screen::Play, PlayScreen}, {Screen::Settings, SettingsScreen},
+    {Screen::Scores, ScoreScreen},  {Screen::Info, InfoScreen}, {Screen::NameEntry, NameEntryScreen},
+};
+
+}  // namespace
+
+// The pass that starts an exchange draws no screen: the score screen comes
+// back in the next pass, with the status line reading "exchanging scores".
 void RunScreenHandler(bool withOnlineSubmit) {
-    const ScreenState& screen = game.screen;
-    if (screen.play != 0) {
-        PlayScreen();
-    } else if (screen.title != 0) {
-        TitleScreen();
-    } else if (screen.settings != 0) {
-        SettingsScreen();
-    } else if (screen.scores != 0) {
-        ScoreScreen();
-    } else if (screen.onlineSubmit != 0 && withOnlineSubmit) {
-        ExchangeScoresOnline();
-    } else if (screen.info != 0) {
-        InfoScreen();
-    } else if (screen.nameEntry != 0) {
-        NameEntryScreen();
+    if (game.exchange.startRequested) {
+        if (withOnlineSubmit) ExchangeScoresOnline();
+        return;
+    }
+    for (const ScreenHandler& entry : kScreenHandlers) {
+        if (entry.screen == game.screen) return entry.handler();
     }
 }

@@ -1,4 +1,4 @@
-// Runs the handler of the screen whose flag is set first.
+// Runs the handler of the screen that shows.
 #pragma once
 
 // The pause draws the screens too, but never starts the online exchange.

@@ -20,7 +20,7 @@ void Toggle(uint8_t& option) { option = option != 0 ? 0 : 1; }
 
 // Enter acts exactly like a click on the "menu" label, wherever it is now.
 void ClickMenuLabel() {
-    if (game.screen.title != 0) return;
+    if (game.screen == Screen::Title) return;
     game.mouseX = RoundToNearest(game.flow.labelGlide.x);
     game.mouseY = RoundToNearest(game.flow.labelGlide.y);
     game.passEvent = kEventLeftButton;
@@ -47,7 +47,7 @@ void OpenHomepage() {
 }
 
 void NextGameMode() {
-    if (game.screen.scores == 0 && game.screen.settings == 0) return;
+    if (game.screen != Screen::Scores && game.screen != Screen::Settings) return;
     game.gameMode = game.gameMode >= kGameModeCount - 1 ? 0 : game.gameMode + 1;
 }
 
@@ -78,7 +78,7 @@ void RunShortcut(int32_t code) {
 }
 
 void HandleTypedCharacter(int32_t code) {
-    if (game.screen.nameEntry != 0) {
+    if (game.screen == Screen::NameEntry) {
         game.TypedChar = static_cast<uint8_t>(code & 0xFF);
         return;
     }
@@ -87,5 +87,5 @@ void HandleTypedCharacter(int32_t code) {
 
 void HandleControllerButton(int32_t event) {
     if (event == kEventPadB) HandleTypedCharacter(kEnter);
-    if (event == kEventPadStart && game.screen.nameEntry == 0) RunPause();
+    if (event == kEventPadStart && game.screen != Screen::NameEntry) RunPause();
 }

@@ -26,13 +26,14 @@ int32_t MoveOfEvent(int32_t event) {
 // place of its own, and the pass of the online exchange belongs to the
 // score screen.
 int32_t CurrentPlace() {
-    const ScreenState& screen = game.screen;
-    if (screen.play != 0) return kChapterPlaces + game.board.chapter;
-    if (screen.title != 0) return 1;
-    if (screen.settings != 0) return 2;
-    if (screen.scores != 0 || screen.onlineSubmit != 0) return 3;
-    if (screen.info != 0) return 4;
-    if (screen.nameEntry != 0) return 5;
+    switch (game.screen) {
+        case Screen::Play: return kChapterPlaces + game.board.chapter;
+        case Screen::Title: return 1;
+        case Screen::Settings: return 2;
+        case Screen::Scores: return 3;
+        case Screen::Info: return 4;
+        case Screen::NameEntry: return 5;
+    }
     return 0;
 }
 
@@ -72,7 +73,7 @@ void SamplePointer() {
     game.passEvent = game.pendingEvent;
     FollowScreen();
     pointer.move = kMoveNone;
-    if (game.screen.nameEntry == 0) TakeKeys();
+    if (game.screen != Screen::NameEntry) TakeKeys();
     game.mouseX = pointer.keysOwn != 0 ? pointer.keysX : x;
     game.mouseY = pointer.keysOwn != 0 ? pointer.keysY : y;
 }

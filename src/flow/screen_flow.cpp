@@ -30,14 +30,8 @@ void ForgetJudgedScore() {
 }
 
 void ReturnToTitle() {
-    ScreenState& screen = game.screen;
     game.flow.menuChoice = 0;
-    screen.play = 0;
-    screen.settings = 0;
-    screen.info = 0;
-    screen.scores = 0;
-    screen.nameEntry = 0;
-    screen.title = 1;
+    game.screen = Screen::Title;
     const ScoreEntry& lastRanked = CurrentScoreTable()[kRankedRows];
     if (game.board.score > lastRanked.entryScore) {
         BeginNameEntry();
@@ -129,8 +123,7 @@ bool UpdateMenuLabel() {
 
 // Row 0 takes the finished game; the name entry stores it under a name.
 void BeginNameEntry() {
-    game.screen.title = 0;
-    game.screen.nameEntry = 1;
+    game.screen = Screen::NameEntry;
     ScoreEntry& current = CurrentScoreTable()[0];
     current.entryScore = game.board.score;
     current.entryDate = LocalDateStamp();

@@ -56,8 +56,7 @@ void ChooseSizes() {
 
 void StartGame() {
     BoardState& board = game.board;
-    game.screen.title = 0;
-    game.screen.play = 1;
+    game.screen = Screen::Play;
     board.gameOver = false;
     board.gameRunning = true;
     board.chapter = 0;

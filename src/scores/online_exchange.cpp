@@ -173,8 +173,7 @@ bool OutOfTime() { return ElapsedSince(Exchange().startTick) >= Exchange().serve
 bool ScoreExchangeRunning() { return Exchange().step != ExchangeStep::Idle; }
 
 void ExchangeScoresOnline() {
-    game.screen.onlineSubmit = 0;
-    game.screen.scores = 1;
+    game.exchange.startRequested = false;
     if (ScoreExchangeRunning()) return;
     if (!TransfersPossible()) return ReportFailure(kStatusNoTransfers);
     if (PacketCaptureRunning()) return ReportFailure(kStatusCaptureRunning);

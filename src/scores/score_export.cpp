@@ -42,7 +42,7 @@ void ExportScoreText() {
         PlaySoundEffect(kSoundError, kVoiceOverlap);
         return;
     }
-    if (game.screen.scores == 0) return;
+    if (game.screen != Screen::Scores) return;
     std::ofstream file("Quorel.hex", std::ios::binary | std::ios::trunc);
     if (!file) return ReportExportFailure();
     WriteAllTables(file);

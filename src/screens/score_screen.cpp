@@ -78,8 +78,7 @@ void DrawLastScore(int32_t y) {
 void ClickStatus() {
     if (ScoreExchangeRunning()) return;
     if (game.scores.StatusText == kStatusOnlineSubmit) {
-        game.screen.scores = 0;
-        game.screen.onlineSubmit = 1;
+        game.exchange.startRequested = true;
     } else {
         PlaySoundEffect(kSoundError, kVoiceOverlap);
     }

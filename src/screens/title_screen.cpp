@@ -48,21 +48,18 @@ void UpdateItem(int32_t i) {
     DrawTexturedSprite(item.sprite, x, y, item.alpha);
 }
 
-void OpenScreen(uint8_t ScreenState::*flag) {
-    game.screen.title = 0;
-    game.screen.*flag = 1;
-}
+void OpenScreen(Screen screen) { game.screen = screen; }
 
 // Runs once the fade to black after a click has ended.
 void ActOnChoice(int32_t choice) {
     switch (choice) {
         case kStart: StartGame(); break;
-        case kSettings: OpenScreen(&ScreenState::settings); break;
+        case kSettings: OpenScreen(Screen::Settings); break;
         case kScores:
             RankScoreTable(game.gameMode);
-            OpenScreen(&ScreenState::scores);
+            OpenScreen(Screen::Scores);
             break;
-        case kAbout: OpenScreen(&ScreenState::info); break;
+        case kAbout: OpenScreen(Screen::Info); break;
         case kExit: game.passEvent = kEventClose; break;
         default: return;
     }

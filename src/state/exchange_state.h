@@ -31,6 +31,9 @@ enum class ExchangeStep : uint8_t {
 };
 
 struct ExchangeState {
+    // A click on "online submit" asks for an exchange; the next pass starts
+    // it instead of drawing the score screen.
+    bool startRequested = false;
     ExchangeStep step = ExchangeStep::Idle;
     ServerSettings server;  // read once at the start; the password is dropped at the end
     int32_t startTick = 0;

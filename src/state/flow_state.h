@@ -7,15 +7,15 @@
 
 #include "state/animated_values.h"
 
-// One flag per screen; in normal running exactly one is set.
-struct ScreenState {
-    uint8_t title = 0;
-    uint8_t play = 0;
-    uint8_t settings = 0;
-    uint8_t scores = 0;
-    uint8_t info = 0;
-    uint8_t nameEntry = 0;
-    uint8_t onlineSubmit = 0;
+// The screen that shows, one at a time. Its handler runs once a pass
+// (app/screen_dispatch.cpp); screens change only behind a fade.
+enum class Screen : uint8_t {
+    Title,
+    Play,
+    Settings,
+    Scores,
+    Info,
+    NameEntry,
 };
 
 struct FlowState {

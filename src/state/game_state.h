@@ -45,7 +45,7 @@ struct Game {
     int32_t timeLeft = 0;
     int32_t ScorePage = 0;
 
-    ScreenState screen;
+    Screen screen = Screen::Title;
     FlowState flow;
     GfxState gfx;
     BoardState board;

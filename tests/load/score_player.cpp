@@ -40,9 +40,8 @@ void AddScores(const std::string& name, int32_t number, int32_t exchange) {
 // The click on "online submit", then passes until the exchange has ended.
 std::string Exchange() {
     RankScoreTable(game.gameMode);  // the score screen offers the exchange again
-    game.screen.title = 0;
-    game.screen.scores = 0;
-    game.screen.onlineSubmit = 1;
+    game.screen = Screen::Scores;
+    game.exchange.startRequested = true;
     RunPass();
     const auto giveUp = std::chrono::steady_clock::now() + kLongestExchange;
     while (ScoreExchangeRunning() && std::chrono::steady_clock::now() < giveUp) RunPass();
