@@ -1,6 +1,6 @@
 #include "app/screen_dispatch.h"
 
-#include "game/play_screen.h"
+#include "screens/play_screen.h"
 #include "scores/online_exchange.h"
 #include "screens/info_screen.h"
 #include "screens/name_entry_screen.h"

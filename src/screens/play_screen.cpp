@@ -1,4 +1,4 @@
-#include "game/play_screen.h"
+#include "screens/play_screen.h"
 
 #include <algorithm>
 
