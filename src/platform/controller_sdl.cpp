@@ -41,9 +41,9 @@ bool CountsAsActing(SDL_JoystickID which) {
     return controllers.active == which;
 }
 
-void StartHolding(int32_t& held, int32_t kind) {
+void StartHolding(int32_t& held, int32_t kind, uint32_t now) {
     held = kind;
-    controllers.nextRepeat = TickCount() + kRepeatDelayMs;
+    controllers.nextRepeat = now + kRepeatDelayMs;
 }
 
 int32_t KindOfButton(Uint8 button) {
@@ -61,10 +61,10 @@ int32_t KindOfButton(Uint8 button) {
 
 bool IsDirection(int32_t kind) { return kind >= kEventPadUp && kind <= kEventPadRight; }
 
-int32_t ButtonDown(const SDL_ControllerButtonEvent& event) {
+int32_t ButtonDown(const SDL_ControllerButtonEvent& event, uint32_t now) {
     if (!CountsAsActing(event.which)) return 0;
     const int32_t kind = KindOfButton(event.button);
-    if (IsDirection(kind)) StartHolding(controllers.padHeld, kind);
+    if (IsDirection(kind)) StartHolding(controllers.padHeld, kind, now);
     return kind;
 }
 
@@ -86,7 +86,7 @@ int32_t StickDirection(SDL_GameController* controller) {
 
 // A stick that starts to lean, or swings to another direction, moves once
 // at once and then repeats while it stays.
-int32_t StickMoved(const SDL_ControllerAxisEvent& event) {
+int32_t StickMoved(const SDL_ControllerAxisEvent& event, uint32_t now) {
     if (event.axis != SDL_CONTROLLER_AXIS_LEFTX && event.axis != SDL_CONTROLLER_AXIS_LEFTY) return 0;
     SDL_GameController* controller = SDL_GameControllerFromInstanceID(event.which);
     if (controller == nullptr) return 0;
@@ -96,7 +96,7 @@ int32_t StickMoved(const SDL_ControllerAxisEvent& event) {
         return 0;
     }
     if (!CountsAsActing(event.which) || direction == controllers.stickHeld) return 0;
-    StartHolding(controllers.stickHeld, direction);
+    StartHolding(controllers.stickHeld, direction, now);
     return direction;
 }
 
@@ -152,20 +152,19 @@ void CloseControllers() {
 
 bool IsControllerEvent(uint32_t type) { return type >= SDL_JOYAXISMOTION && type < SDL_FINGERDOWN; }
 
-int32_t TranslateControllerEvent(const SDL_Event& event) {
+int32_t TranslateControllerEvent(const SDL_Event& event, uint32_t now) {
     switch (event.type) {
         case SDL_CONTROLLERDEVICEADDED: Plugged(event.cdevice.which); return 0;
         case SDL_CONTROLLERDEVICEREMOVED: Unplugged(event.cdevice.which); return 0;
-        case SDL_CONTROLLERBUTTONDOWN: return ButtonDown(event.cbutton);
+        case SDL_CONTROLLERBUTTONDOWN: return ButtonDown(event.cbutton, now);
         case SDL_CONTROLLERBUTTONUP: return ButtonUp(event.cbutton);
-        case SDL_CONTROLLERAXISMOTION: return StickMoved(event.caxis);
+        case SDL_CONTROLLERAXISMOTION: return StickMoved(event.caxis, now);
         default: return 0;  // the raw joystick's own events say the same again
     }
 }
 
-int32_t DueControllerRepeat() {
+int32_t DueControllerRepeat(uint32_t now) {
     const int32_t held = controllers.padHeld != 0 ? controllers.padHeld : controllers.stickHeld;
-    const uint32_t now = TickCount();
     if (held == 0 || static_cast<int32_t>(now - controllers.nextRepeat) < 0) return 0;
     controllers.nextRepeat = now + kRepeatIntervalMs;
     return held;

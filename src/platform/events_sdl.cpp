@@ -1,51 +1,24 @@
-// Start-up of SDL as a whole, events, clock, chance and desktop services on
-// SDL2. The window itself is in window_sdl.cpp.
+// Start-up of SDL as a whole and the event path: SDL's events become the
+// game's event kinds and typed characters, and the cursor its frame point.
+// The window itself is in window_sdl.cpp, the clock and the other services
+// in services_sdl.cpp, what tests drive in test_drivers_sdl.cpp.
 #include <SDL.h>
 
 #include <cstring>
-#include <ctime>
 #include <deque>
-#include <iterator>
-#include <random>
-#include <vector>
 
 #include "platform/platform.h"
 #include "platform/platform_internal.h"
-#include "platform/test_control.h"
 
 namespace {
 
-// A typed character (or, with code -1, a close request, and with a
-// controller, a press or release of its button) that a test wants delivered
-// once the driven clock reaches a tick.
-struct ScheduledInput {
-    uint32_t tick = 0;
-    int32_t code = 0;
-    int32_t controller = -1;
-    bool pressed = false;
-};
-
-struct PlatformState {
+struct EventState {
     bool initialised = false;
-    bool headless = false;
     std::deque<int32_t> pendingCodes;  // characters still to deliver, one per event
     int32_t lastCharCode = 0;
-
-    bool clockDriven = false;
-    uint32_t drivenTick = 0;
-    bool dateDriven = false;
-    int32_t drivenDate = 0;
-    bool cursorDriven = false;
-    int32_t drivenCursorX = -1;
-    int32_t drivenCursorY = -1;
-    bool windowCursorDriven = false;
-    std::mt19937 random{std::random_device{}()};
-    std::string lastWebAddress;
-    uint32_t waitAdvance = 0;  // driven ms that each event wait takes
-    std::vector<ScheduledInput> scheduled;
 };
 
-PlatformState platform;
+EventState events;
 
 // Keys that a desktop reports as characters although they print nothing.
 int32_t ControlCharacterOf(SDL_Keycode key) {
@@ -67,12 +40,12 @@ void QueueTypedText(const char* text) {
     for (size_t i = 0; bytes[i] != 0;) {
         unsigned char lead = bytes[i];
         if (lead < 0x80) {
-            platform.pendingCodes.push_back(lead);
+            events.pendingCodes.push_back(lead);
             i += 1;
             continue;
         }
         size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        platform.pendingCodes.push_back(0);
+        events.pendingCodes.push_back(0);
         for (size_t k = 0; k < length && bytes[i] != 0; ++k) ++i;
     }
 }
@@ -100,7 +73,7 @@ int32_t TranslateKeyDown(const SDL_KeyboardEvent& event) {
     if (const int32_t kind = PointerKindOf(event); kind != 0) return kind;
     int32_t code = ControlCharacterOf(event.keysym.sym);
     if (code < 0) return kEventKeyDown;
-    platform.pendingCodes.push_back(code);
+    events.pendingCodes.push_back(code);
     return 0;
 }
 
@@ -120,7 +93,7 @@ int32_t TranslateWindowEvent(const SDL_WindowEvent& event) {
 // queued, so the caller takes the kind from the queue when it returns 0; a
 // 0 with nothing queued means the event says nothing to the game.
 int32_t TranslateEvent(const SDL_Event& event) {
-    if (IsControllerEvent(event.type)) return TranslateControllerEvent(event);
+    if (IsControllerEvent(event.type)) return TranslateControllerEvent(event, TickCount());
     switch (event.type) {
         case SDL_QUIT: return kEventClose;
         case SDL_WINDOWEVENT: return TranslateWindowEvent(event.window);
@@ -140,34 +113,16 @@ bool IsInvisibleVideoDriver(const char* name) {
     return name == nullptr || std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0;
 }
 
-// The driven clock moves on as a real wait would, and scheduled input whose
-// time has come joins the event queue.
-void DeliverScheduledInput() {
-    if (platform.clockDriven) platform.drivenTick += platform.waitAdvance;
-    auto& scheduled = platform.scheduled;
-    while (!scheduled.empty() && static_cast<int32_t>(platform.drivenTick - scheduled.front().tick) >= 0) {
-        const ScheduledInput& input = scheduled.front();
-        if (input.controller >= 0) {
-            SetTestControllerButton(input.controller, input.code, input.pressed);
-        } else if (input.code < 0) {
-            PushTestCloseRequest();
-        } else {
-            PushTestCharacter(input.code);
-        }
-        scheduled.erase(scheduled.begin());
-    }
-}
-
 int32_t TakePendingCharacter() {
-    platform.lastCharCode = platform.pendingCodes.front();
-    platform.pendingCodes.pop_front();
+    events.lastCharCode = events.pendingCodes.front();
+    events.pendingCodes.pop_front();
     return kEventChar;
 }
 
 }  // namespace
 
 bool PlatformInit(bool headless, std::string& error) {
-    platform.headless = headless;
+    SetServicesHeadless(headless);
     if (headless) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
@@ -177,7 +132,7 @@ bool PlatformInit(bool headless, std::string& error) {
         error = std::string("no display is available (") + SDL_GetError() + ")";
         return false;
     }
-    platform.initialised = true;
+    events.initialised = true;
     InitControllers();
     // Without a display SDL falls back to drivers that draw nowhere; a player
     // would see nothing, so say so instead of running invisibly.
@@ -193,9 +148,9 @@ void PlatformShutdown() {
     ShutdownGraphics();
     CloseWindow();
     CloseControllers();
-    platform.pendingCodes.clear();
-    if (platform.initialised) SDL_Quit();
-    platform.initialised = false;
+    events.pendingCodes.clear();
+    if (events.initialised) SDL_Quit();
+    events.initialised = false;
 }
 
 // Events queued come first, then a held controller direction's repeat; only
@@ -203,34 +158,30 @@ void PlatformShutdown() {
 // controller plugged in, a stick within its dead zone) are passed over.
 int32_t WaitForEvent(int32_t timeoutMs) {
     CountEventWait();
-    DeliverScheduledInput();
-    if (!platform.pendingCodes.empty()) return TakePendingCharacter();
+    DeliverDueTestInput();
+    if (!events.pendingCodes.empty()) return TakePendingCharacter();
     // Under a driven clock a wait takes driven time only, so scripted passes
     // and nested loops run at full speed.
-    if (platform.clockDriven) timeoutMs = 0;
+    if (ClockIsDriven()) timeoutMs = 0;
     SDL_Event event;
     for (;;) {
         if (!NextSdlEvent(event, 0)) {
-            if (const int32_t repeat = DueControllerRepeat(); repeat != 0) return repeat;
-            if (timeoutMs == 0 || !NextSdlEvent(event, timeoutMs)) return DueControllerRepeat();
+            if (const int32_t repeat = DueControllerRepeat(TickCount()); repeat != 0) return repeat;
+            if (timeoutMs == 0 || !NextSdlEvent(event, timeoutMs)) return DueControllerRepeat(TickCount());
         }
         const int32_t kind = TranslateEvent(event);
         if (kind != 0) return kind;
-        if (!platform.pendingCodes.empty()) return TakePendingCharacter();
+        if (!events.pendingCodes.empty()) return TakePendingCharacter();
         timeoutMs = 0;
     }
 }
 
-int32_t LastCharCode() { return platform.lastCharCode; }
+int32_t LastCharCode() { return events.lastCharCode; }
 
 namespace {
 
 bool CursorInWindow(int32_t& windowX, int32_t& windowY) {
-    if (platform.windowCursorDriven) {
-        windowX = platform.drivenCursorX;
-        windowY = platform.drivenCursorY;
-        return true;
-    }
+    if (DrivenCursor(windowX, windowY) == DrivenCursorKind::WindowPixels) return true;
     if (PlatformWindow() == nullptr || SDL_GetMouseFocus() != PlatformWindow()) return false;
     SDL_GetMouseState(&windowX, &windowY);
     return true;
@@ -241,11 +192,7 @@ bool CursorInWindow(int32_t& windowX, int32_t& windowY) {
 // The window shows the frame scaled and maybe bordered; the game sees the
 // cursor in frame coordinates, so its hit boxes never change.
 void CursorPosition(int32_t& x, int32_t& y) {
-    if (platform.cursorDriven && !platform.windowCursorDriven) {
-        x = platform.drivenCursorX;
-        y = platform.drivenCursorY;
-        return;
-    }
+    if (DrivenCursor(x, y) == DrivenCursorKind::FramePoint) return;
     int32_t windowX = 0;
     int32_t windowY = 0;
     if (!CursorInWindow(windowX, windowY) || !WindowPointToFrame(windowX, windowY, x, y)) {
@@ -254,186 +201,4 @@ void CursorPosition(int32_t& x, int32_t& y) {
     }
 }
 
-uint32_t TickCount() { return platform.clockDriven ? platform.drivenTick : SDL_GetTicks(); }
-
-int32_t RandomInt(int32_t n) {
-    if (n <= 0) return 0;
-    uint64_t draw = platform.random();
-    return static_cast<int32_t>((draw * (static_cast<uint64_t>(n) + 1)) >> 32);
-}
-
-int32_t LocalDateStamp() {
-    if (platform.dateDriven) return platform.drivenDate;
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return static_cast<int32_t>(timegm(&local));
-}
-
-void SleepZero() { SDL_Delay(0); }
-
-void OpenWebAddress(const char* url) {
-    platform.lastWebAddress = url;
-    if (!platform.headless) SDL_OpenURL(url);
-}
-
-std::string ProgramFolder() {
-    char* base = SDL_GetBasePath();
-    if (base == nullptr) return {};
-    std::string folder(base);
-    SDL_free(base);
-    return folder;
-}
-
-uintptr_t LoadSystemLibrary(const char* name) { return reinterpret_cast<uintptr_t>(SDL_LoadObject(name)); }
-
-void* FindLibraryEntry(uintptr_t library, const char* entryName) {
-    if (library == 0) return nullptr;
-    return SDL_LoadFunction(reinterpret_cast<void*>(library), entryName);
-}
-
-void FreeSystemLibrary(uintptr_t library) {
-    if (library != 0) SDL_UnloadObject(reinterpret_cast<void*>(library));
-}
-
-// --- test control ------------------------------------------------------------
-
-void SetTestClock(uint32_t tick) {
-    platform.clockDriven = true;
-    platform.drivenTick = tick;
-}
-
-void AdvanceTestClock(uint32_t milliseconds) {
-    if (!platform.clockDriven) SetTestClock(SDL_GetTicks());
-    platform.drivenTick += milliseconds;
-}
-
-void ReleaseTestClock() { platform.clockDriven = false; }
-
-void SetTestDate(int32_t dateStamp) {
-    platform.dateDriven = true;
-    platform.drivenDate = dateStamp;
-}
-
-void ReleaseTestDate() { platform.dateDriven = false; }
-
-void SeedRandom(uint32_t seed) { platform.random.seed(seed); }
-
-void SetTestCursor(int32_t x, int32_t y) {
-    platform.cursorDriven = true;
-    platform.windowCursorDriven = false;
-    platform.drivenCursorX = x;
-    platform.drivenCursorY = y;
-}
-
-void SetTestWindowCursor(int32_t windowX, int32_t windowY) {
-    SetTestCursor(windowX, windowY);
-    platform.windowCursorDriven = true;
-}
-
-void ReleaseTestInput() {
-    platform.cursorDriven = false;
-    platform.windowCursorDriven = false;
-    ReleaseTestWindow();
-    platform.waitAdvance = 0;
-    platform.scheduled.clear();
-    DiscardPendingEvents();
-}
-
-void DriveTestRun(uint32_t tick, int32_t dateStamp, uint32_t seed) {
-    SetTestClock(tick);
-    SetTestDate(dateStamp);
-    SeedRandom(seed);
-    SetTestCursor(-1, -1);
-    SetTestFocus(true);
-    CaptureFrames(true);
-}
-
-void ReleaseTestRun() {
-    ReleaseTestInput();
-    ReleaseTestClock();
-    ReleaseTestDate();
-    CaptureFrames(false);
-}
-
-void DiscardPendingEvents() {
-    platform.pendingCodes.clear();
-    SDL_PumpEvents();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-}
-
-namespace {
-void PushKey(SDL_Keycode key) {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.sym = key;
-    event.key.state = SDL_PRESSED;
-    SDL_PushEvent(&event);
-}
-}  // namespace
-
-void PushTestText(const char* utf8) {
-    SDL_Event event{};
-    event.type = SDL_TEXTINPUT;
-    SDL_strlcpy(event.text.text, utf8, sizeof(event.text.text));
-    SDL_PushEvent(&event);
-}
-
-void PushTestCharacter(int32_t asciiCode) {
-    switch (asciiCode) {
-        case 8: PushKey(SDLK_BACKSPACE); return;
-        case 9: PushKey(SDLK_TAB); return;
-        case 13: PushKey(SDLK_RETURN); return;
-        case 27: PushKey(SDLK_ESCAPE); return;
-        default: break;
-    }
-    char text[2] = {static_cast<char>(asciiCode), 0};
-    PushTestText(text);
-}
-
-void PushTestFullscreenKey() { PushKey(SDLK_F11); }
-
-void PushTestKey(int32_t key, bool repeat) {
-    static constexpr SDL_Keycode kKeys[] = {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_SPACE};
-    if (key < 0 || key >= static_cast<int32_t>(std::size(kKeys))) return;
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.sym = kKeys[key];
-    event.key.state = SDL_PRESSED;
-    event.key.repeat = repeat ? 1 : 0;
-    SDL_PushEvent(&event);
-    // A desktop follows Space with the space it types.
-    if (key == kTestKeySpace) PushTestText(" ");
-}
-
-void PushTestLeftClick() {
-    SDL_Event event{};
-    event.type = SDL_MOUSEBUTTONDOWN;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.state = SDL_PRESSED;
-    SDL_PushEvent(&event);
-}
-
-void PushTestCloseRequest() {
-    SDL_Event event{};
-    event.type = SDL_QUIT;
-    SDL_PushEvent(&event);
-}
-
-void PushTestMouseMotion() {
-    SDL_Event event{};
-    event.type = SDL_MOUSEMOTION;
-    SDL_PushEvent(&event);
-}
-
-void SetTestWaitAdvance(uint32_t milliseconds) { platform.waitAdvance = milliseconds; }
-
-void ScheduleTestCharacter(uint32_t tick, int32_t asciiCode) { platform.scheduled.push_back({tick, asciiCode}); }
-
-void ScheduleTestCloseRequest(uint32_t tick) { platform.scheduled.push_back({tick, -1}); }
-
-void ScheduleTestControllerButton(uint32_t tick, int32_t controller, int32_t button, bool pressed) {
-    platform.scheduled.push_back({tick, button, controller, pressed});
-}
-
-const std::string& LastOpenedWebAddress() { return platform.lastWebAddress; }
+void ClearPendingCharacters() { events.pendingCodes.clear(); }

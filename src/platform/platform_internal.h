@@ -17,6 +17,22 @@ bool NextSdlEvent(SDL_Event& event, int32_t timeoutMs);
 // once a frame of the pause): the page counts them, and so learns when the
 // first frame has been shown.
 void CountEventWait();
+// Characters typed but not yet handed to the game are dropped (events_sdl.cpp).
+void ClearPendingCharacters();
+
+// The services (services_sdl.cpp): headless runs open no browser; under a
+// driven clock an event wait takes no real time.
+void SetServicesHeadless(bool headless);
+bool ClockIsDriven();
+
+// What tests drive (test_drivers_sdl.cpp). A driven cursor is given either
+// as a point of the frame or as a point of the window, which then goes
+// through the same mapping as a real cursor.
+enum class DrivenCursorKind { None, FramePoint, WindowPixels };
+DrivenCursorKind DrivenCursor(int32_t& x, int32_t& y);
+// At the start of each event wait: the driven clock moves on as a real wait
+// would, and scheduled input whose time has come joins the event queue.
+void DeliverDueTestInput();
 
 // The drawing surface (surface_sdl.cpp).
 void ShutdownGraphics();
@@ -30,9 +46,10 @@ void RedrawWholeFrame();
 // Game controllers (controller_sdl.cpp). TranslateControllerEvent gives the
 // game's event kind for one SDL joystick or controller event, or 0 when the
 // game has nothing to hear from it; DueControllerRepeat gives a held
-// direction once more when its repeat is due, else 0.
+// direction once more when its repeat is due, else 0. Both are told the
+// time, so a held direction repeats on whatever clock the caller keeps.
 void InitControllers();
 void CloseControllers();
 bool IsControllerEvent(uint32_t type);
-int32_t TranslateControllerEvent(const SDL_Event& event);
-int32_t DueControllerRepeat();
+int32_t TranslateControllerEvent(const SDL_Event& event, uint32_t now);
+int32_t DueControllerRepeat(uint32_t now);
