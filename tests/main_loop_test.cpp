@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "app/composition.h"
+#include "platform/composition.h"
 #include "app/homepage.h"
 #include "app/shortcuts.h"
 #include "audio/sound_effects.h"
 #include "headless_game.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
-#include "state/homepage.h"
+#include "state/build_constants.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdio>
 
-#include "state/homepage.h"
+#include "state/build_constants.h"
 
 namespace fs = std::filesystem;
 

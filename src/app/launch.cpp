@@ -9,7 +9,7 @@
 #include "app/data_folder.h"
 #include "app/main_loop.h"
 #include "platform/platform.h"
-#include "state/version.h"
+#include "state/build_constants.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/composition.h"
+#include "platform/composition.h"
 #include "app/screen_dispatch.h"
 #include "app/shortcuts.h"
 #include "audio/music.h"

@@ -10,7 +10,7 @@
 #include "platform/platform.h"
 #include "scores/settings_file.h"
 #include "state/game_state.h"
-#include "state/homepage.h"
+#include "state/build_constants.h"
 
 namespace {
 

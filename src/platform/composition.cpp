@@ -1,4 +1,4 @@
-#include "app/composition.h"
+#include "platform/composition.h"
 
 #include "platform/platform.h"
 
@@ -6,9 +6,8 @@ namespace {
 
 constexpr const char* kCompositorLibrary = "dwmapi.dll";
 
-// The compositor library's calling convention; only the one system that has
-// the library gives it a different one, and there the platform layer would
-// say so.
+// The entries as 64-bit Windows calls them, where there is one calling
+// convention; a 32-bit build would need them declared __stdcall.
 using QueryEntry = int32_t (*)(int32_t* enabled);
 using EnableEntry = int32_t (*)(uint32_t enable);
 

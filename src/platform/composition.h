@@ -1,5 +1,7 @@
-// The desktop compositor switch. It exists on one desktop system only; where
-// its library is missing both operations answer 0 and change nothing.
+// The desktop compositor switch of Windows (dwmapi.dll): Vista and 7 let a
+// program turn composition off, later versions keep it on and ignore the
+// request. Every other system lacks the library, so there both operations
+// answer 0 and change nothing. Loaded by name, so no build needs it.
 #pragma once
 
 #include <cstdint>

@@ -124,12 +124,6 @@ int WriteDateForm(int32_t dateStamp, char (&text)[80]) {
 
 }  // namespace
 
-std::string FormatDateForm(int32_t dateStamp) {
-    char text[80];
-    WriteDateForm(dateStamp, text);
-    return text;
-}
-
 std::string ScoreDisplayLine(int32_t row, const ScoreEntry& entry) {
     char date[80];
     const int dateLength = WriteDateForm(entry.entryDate, date);

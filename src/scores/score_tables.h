@@ -35,5 +35,3 @@ struct DateParts {
 
 // A date-form stamp read as if it were UTC.
 DateParts BreakDownDateForm(int32_t dateStamp);
-// "dd-mm-yy hh:ii:ss" of a date-form stamp.
-std::string FormatDateForm(int32_t dateStamp);

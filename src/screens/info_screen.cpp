@@ -14,8 +14,7 @@
 #include "scores/score_tables.h"
 #include "screens/page_arrows.h"
 #include "state/game_state.h"
-#include "state/homepage.h"
-#include "state/version.h"
+#include "state/build_constants.h"
 
 namespace {
 
