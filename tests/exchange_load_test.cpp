@@ -6,12 +6,6 @@
 // Quorel.ini its own rows: no row may be lost.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -27,8 +21,7 @@
 #include "scores/file_bytes.h"
 #include "scores/settings_file.h"
 #include "scores/settings_payload.h"
-
-extern char** environ;
+#include "test_system.h"
 
 namespace {
 
@@ -44,7 +37,7 @@ struct Player {
     int32_t number = 0;
     std::string name;
     fs::path folder;
-    pid_t pid = -1;
+    ChildProcess process;
     int exitStatus = -1;
 };
 
@@ -78,35 +71,21 @@ bool WriteText(const fs::path& path, const std::string& text) {
     return WriteFileBytes(path.string(), std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-pid_t StartPlayer(const Player& player) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const std::string output = (player.folder / "player.out").string();
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    std::string program = QUOREL_SCORE_PLAYER;
-    std::string folder = player.folder.string();
-    std::string name = player.name;
-    std::string number = std::to_string(player.number);
-    std::string exchanges = std::to_string(kExchangesEach);
-    char* const arguments[] = {program.data(), folder.data(), name.data(), number.data(), exchanges.data(), nullptr};
-    pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, arguments, environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+bool StartPlayer(Player& player) {
+    return StartProgram({QUOREL_SCORE_PLAYER, player.folder.string(), player.name, std::to_string(player.number),
+                         std::to_string(kExchangesEach)},
+                        player.folder / "player.out", player.process);
 }
 
 // Until every player has ended, or the run has taken far too long.
 void AwaitPlayers(std::vector<Player>& players) {
     const auto giveUp = std::chrono::steady_clock::now() + kLongestRun;
     for (Player& player : players) {
-        while (player.pid > 0) {
-            int status = 0;
-            if (waitpid(player.pid, &status, WNOHANG) == player.pid) {
-                player.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                player.pid = -1;
+        while (player.process.process != -1) {
+            if (const std::optional<int> status = ChildExitStatus(player.process)) {
+                player.exitStatus = *status;
             } else if (std::chrono::steady_clock::now() > giveUp) {
-                kill(player.pid, SIGKILL);
+                KillChild(player.process);
             } else {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
@@ -176,13 +155,15 @@ TEST(ExchangeLoad, TwentyPlayersAtOnceLoseNoRow) {
 
     std::vector<Player> players;
     for (int32_t number = 0; number < kPlayers; ++number) {
-        Player player{number, PlayerName(number), scratch.path() / PlayerName(number)};
+        Player player{number, PlayerName(number), scratch.path() / PlayerName(number), ChildProcess{}, -1};
         fs::create_directories(player.folder);
         ASSERT_TRUE(WriteText(player.folder / "Quorel.server", ServerSettingsFor(club, number)));
         players.push_back(player);
     }
     const auto started = std::chrono::steady_clock::now();
-    for (Player& player : players) player.pid = StartPlayer(player);
+    for (Player& player : players) {
+        if (!StartPlayer(player)) ADD_FAILURE() << player.name << " could not be started";
+    }
     AwaitPlayers(players);
     const auto seconds =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count() /

@@ -4,6 +4,9 @@
 // the target picture of every pattern size.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "game/board.h"
@@ -12,6 +15,7 @@
 #include "game_driver.h"
 #include "platform/graphics.h"
 #include "platform/test_control.h"
+#include "platform/utf8_paths.h"
 
 namespace {
 
@@ -88,7 +92,8 @@ TEST_F(GameFrames, TargetPicturesOfEverySize) {
         }
     }
     const char* folder = std::getenv("QUOREL_TEST_OUTPUT");
-    std::string path = std::string(folder != nullptr ? folder : "/tmp") + "/game_target_pictures.png";
+    const std::filesystem::path output = folder != nullptr ? PathFromUtf8(folder) : std::filesystem::temp_directory_path();
+    const std::string path = Utf8FromPath(output / "game_target_pictures.png");
     EXPECT_TRUE(SavePixelsAsPng(path, sheet, 5 * side, side));
 }
 

@@ -1,18 +1,18 @@
 #include "headless_game.h"
 
-#include <unistd.h>
 #include <cstdlib>
 
+#include "platform/files.h"
 #include "platform/platform.h"
+#include "platform/utf8_paths.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 fs::path MakeScratch() {
-    std::string pattern = (fs::temp_directory_path() / "quorel-test-XXXXXX").string();
-    char* made = mkdtemp(pattern.data());
-    return made != nullptr ? fs::path(made) : fs::temp_directory_path();
+    const std::string made = MakeScratchFolder("quorel-test");
+    return !made.empty() ? PathFromUtf8(made) : fs::temp_directory_path();
 }
 
 fs::path OutputFolder() {
@@ -37,7 +37,9 @@ ScratchDirectory::~ScratchDirectory() {
 
 void HeadlessGame::SetUp() {
     previousDirectory = fs::current_path();
-    scratch = MakeScratch();
+    scratchRoot = MakeScratch();
+    scratch = folderName.empty() ? scratchRoot : scratchRoot / PathFromUtf8(folderName);
+    fs::create_directories(scratch);
     fs::current_path(scratch);
     DriveTestRun(startTick, 1236684612, 12345);
     std::string error;
@@ -51,7 +53,7 @@ void HeadlessGame::TearDown() {
     ReleaseTestRun();
     std::error_code ignored;
     fs::current_path(previousDirectory, ignored);
-    fs::remove_all(scratch, ignored);
+    fs::remove_all(scratchRoot, ignored);
 }
 
 void HeadlessGame::Pass(uint32_t milliseconds) {

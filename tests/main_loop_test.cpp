@@ -2,6 +2,7 @@
 // run headless through the real main loop.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "headless_game.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
+#include "platform/utf8_paths.h"
 #include "state/build_constants.h"
 
 namespace {
@@ -32,14 +34,27 @@ TEST_F(MainLoop, StartUpSetsTheDefaultsAndOpensOnTheTitle) {
     EXPECT_EQ(game.gameModeCaptions[2], "120 Seconds");
     EXPECT_EQ(game.gameModeCaptions[5], "120 Wired");
     ASSERT_FALSE(game.startDirectory.empty());
-    EXPECT_EQ(game.startDirectory.back(), '/');
+    EXPECT_EQ(game.startDirectory.back(), static_cast<char>(std::filesystem::path::preferred_separator));
 }
 
-TEST_F(MainLoop, TheMissingCompositorLibraryAnswersZero) {
-    EXPECT_EQ(game.compositionState, 0);
-    EXPECT_EQ(QueryComposition(), 0);
-    EXPECT_EQ(SetComposition(1), 0);
+// The compositor switch goes by the library's name, dwmapi.dll. Where it is
+// missing (Linux) both operations answer 0; where it is found (Windows, and
+// Wine) start-up sets the state it found, which changes nothing, and the
+// library takes that state again. A state other than off or on never
+// reaches it.
+TEST_F(MainLoop, TheCompositorSwitchKeepsTheStateItFound) {
+    const uintptr_t library = LoadSystemLibrary("dwmapi.dll");
+    FreeSystemLibrary(library);
+    EXPECT_EQ(QueryComposition(), game.compositionState) << "the state found at start-up still holds";
     EXPECT_EQ(SetComposition(2), 0);
+    if (library == 0) {
+        EXPECT_EQ(game.compositionState, 0);
+        EXPECT_EQ(SetComposition(1), 0);
+        return;
+    }
+    ASSERT_TRUE(game.compositionState == 0 || game.compositionState == 1);
+    EXPECT_EQ(SetComposition(game.compositionState), 1);
+    EXPECT_EQ(QueryComposition(), game.compositionState);
 }
 
 struct ToggleCase {
@@ -109,7 +124,7 @@ TEST_F(MainLoop, SpaceAndForeignCharactersDoNothing) {
 // H opens what the build points at; a test program has no README beside it
 // unless the build names a homepage, and then the key sounds the error.
 TEST_F(MainLoop, HomepageKeyOpensTheHomepageOrSoundsTheError) {
-    const std::string expected = HomepageAddress(kHomepageAddress, ProgramFolder());
+    const std::string expected = HomepageAddress(kHomepageAddress, PathFromUtf8(ProgramFolder()));
     Passes(40);  // no sound plays while the title fades in
     Type('h');
     if (expected.empty()) {

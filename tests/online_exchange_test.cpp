@@ -36,6 +36,7 @@
 #include "scores/settings_payload.h"
 #include "scores/status_texts.h"
 #include "sound_wait.h"
+#include "test_system.h"
 
 namespace {
 
@@ -170,8 +171,7 @@ protected:
         if (HasFatalFailure()) return;
         ASSERT_TRUE(SoundOutputIsOpen());
         game.flow.fadePulse.running = 0;  // a running fade would silence every sound
-        fs::create_directories(scratch / "no-processes");
-        SetTestProcessRoot((scratch / "no-processes").string());
+        HideRunningPrograms(scratch);
         StartServers();
         if (HasFatalFailure() || IsSkipped()) return;
         SetLocalState();
@@ -186,7 +186,7 @@ protected:
     void TearDown() override {
         servers.Stop();
         club.Stop();
-        ReleaseTestProcessRoot();
+        ShowRunningPrograms();
         HeadlessGame::TearDown();
     }
 
@@ -425,14 +425,30 @@ TEST_F(OnlineExchange, SecondExchangeAfterAFailedUploadMergesTheMissingRowsOnce)
 }
 
 TEST_F(OnlineExchange, RefusedWhileAPacketCaptureProgramRuns) {
-    const fs::path processes = scratch / "processes";
-    fs::create_directories(processes / "4242");
-    ASSERT_TRUE(WriteFileBytes((processes / "4242" / "comm").string(), TextBytes("tshark\n")));
-    SetTestProcessRoot(processes.string());
+    ChildProcess capture;
+    ASSERT_TRUE(PretendCaptureProgramRuns(scratch, capture));
     RunExchange();
+    StopChild(capture, true);
     EXPECT_EQ(game.scores.StatusText, kStatusCaptureRunning);
     ExpectSound(kSoundError);
     ExpectNothingExchanged();
+}
+
+// A player whose folders are named in other scripts (a user name with
+// accents or in CJK, as Windows puts it into every path of the player's):
+// the download, the save and the upload all go through such a folder.
+class ExchangeInAFolderOfAnyName : public OnlineExchange {
+protected:
+    ExchangeInAFolderOfAnyName() { folderName = "Zo\xc3\xab \xe6\x97\xa5\xe6\x9c\xac"; }
+};
+
+TEST_F(ExchangeInAFolderOfAnyName, MergesSavesUploadsAndReportsAllDone) {
+    ASSERT_THAT(game.startDirectory, HasSubstr(folderName));
+    RunExchange();
+    EXPECT_EQ(game.scores.StatusText, "all done");
+    ExpectTablesMerged();
+    ExpectIniHoldsTheTables();
+    ExpectServerFileIsTheIni();
 }
 
 // The network library is loaded only when an exchange starts; without it the

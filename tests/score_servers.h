@@ -9,12 +9,12 @@
 //   connecting never completes, and one that nothing listens on.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "test_system.h"
 
 // How tests/score_servers.py misbehaves (its modes are listed there).
 struct ServerBehaviour {
@@ -22,13 +22,6 @@ struct ServerBehaviour {
     std::string ftp = "normal";
     // The file that "another player" puts in place of the score file.
     std::filesystem::path otherFile;
-};
-
-// A child process that dies with the test process however it ends.
-struct ServerProcess {
-    pid_t pid = -1;
-    int toChild = -1;    // closing it tells our own servers to stop
-    int fromChild = -1;
 };
 
 class ScoreServers {
@@ -55,7 +48,7 @@ public:
 private:
     bool AwaitReady(std::string& error);
 
-    ServerProcess process;
+    ChildProcess process;
     std::filesystem::path commandLog;
 };
 
@@ -86,8 +79,8 @@ private:
     bool Prepare(const std::string& password, std::string& error);
 
     std::filesystem::path work;  // configuration, password file and logs
-    ServerProcess ftp;
-    ServerProcess http;
+    ChildProcess ftp;
+    ChildProcess http;
 };
 
 // A loopback port whose connections are taken (the kernel completes them)
@@ -102,7 +95,7 @@ public:
     int32_t port = 0;
 
 private:
-    int listener = -1;
+    TestSocket listener = kNoSocket;
 };
 
 // A loopback port that listens but whose queue of waiting connections is
@@ -117,8 +110,8 @@ public:
     int32_t port = 0;
 
 private:
-    int listener = -1;
-    std::vector<int> waiting;
+    TestSocket listener = kNoSocket;
+    std::vector<TestSocket> waiting;
 };
 
 // A loopback port that nothing listens on.

@@ -7,14 +7,14 @@
 //
 // The game runs in a scratch folder of its own, so a Quorel.ini in the
 // current folder never shows up in the pictures.
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "app/main_loop.h"
+#include "platform/files.h"
 #include "platform/test_control.h"
+#include "platform/utf8_paths.h"
 #include "state/game_state.h"
 
 namespace fs = std::filesystem;
@@ -89,10 +89,7 @@ bool ShootScores(const fs::path& folder) {
     return Save(folder, "scores.png");
 }
 
-fs::path MakeScratch() {
-    std::string pattern = (fs::temp_directory_path() / "quorel-shots-XXXXXX").string();
-    return mkdtemp(pattern.data()) != nullptr ? fs::path(pattern) : fs::path();
-}
+fs::path MakeScratch() { return PathFromUtf8(MakeScratchFolder("quorel-shots")); }
 
 }  // namespace
 

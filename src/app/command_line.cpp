@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/player_folder.h"
+
 namespace {
 
 // A whole number 1..4 with nothing around it, or 0.
@@ -70,7 +72,6 @@ std::string HelpText() {
            "  --fullscreen  start in full screen; F11 switches it on and off\n"
            "  --help        show this help and leave\n"
            "  --version     show the version and leave\n"
-           "\n"
-           "Installed, the game keeps Quorel.ini and Quorel.hex in $XDG_DATA_HOME/quorel\n"
-           "(~/.local/share/quorel); run from anywhere else, in the folder it starts in.\n";
+           "\n" +
+           std::string(kPlayerDataFolderHelp);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "app/data_folder.h"
 #include "app/main_loop.h"
 #include "platform/platform.h"
+#include "platform/player_folder.h"
+#include "platform/utf8_paths.h"
 #include "state/build_constants.h"
 
 namespace {
@@ -17,12 +20,13 @@ constexpr int kExitUsage = 2;
 
 void Complain(const std::string& line) { std::fprintf(stderr, "quorel: %s\n", line.c_str()); }
 
-// Installed, the settings go to the player's data folder. When that cannot
-// be had the game still starts, in the current folder, and says so.
-void MoveIntoDataFolderWhenInstalled() {
-    if (!IsInstalledProgramFolder(ProgramFolder())) return;
-    const std::filesystem::path folder = UserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-    std::string error = folder.empty() ? "neither XDG_DATA_HOME nor HOME names a data folder" : "";
+// The settings go where the system keeps the player's files. When that
+// cannot be had the game still starts, in the current folder, and says so.
+void MoveIntoDataFolder() {
+    const std::filesystem::path program = PathFromUtf8(ProgramFolder());
+    std::string error;
+    const std::filesystem::path folder = PlayerDataFolder(program, IsInstalledProgramFolder(program), error);
+    if (folder.empty() && error.empty()) return;
     if (!folder.empty() && EnterDataFolder(folder, error)) return;
     Complain(error + "; scores stay in the current folder");
 }
@@ -30,8 +34,10 @@ void MoveIntoDataFolderWhenInstalled() {
 }  // namespace
 
 int RunFromCommandLine(int argc, char** argv) {
-    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const std::vector<std::string> given = ProgramArguments(argc, argv);
+    const std::vector<std::string_view> arguments(given.begin(), given.end());
     const LaunchRequest request = ParseCommandLine(arguments, std::getenv("QUOREL_SCALE"));
+    if (request.action != LaunchRequest::Action::Play) ConnectStartingConsole();
     switch (request.action) {
         case LaunchRequest::Action::ShowHelp: std::fputs(HelpText().c_str(), stdout); return 0;
         case LaunchRequest::Action::ShowVersion: std::printf("%s\n", kVersionText); return 0;
@@ -39,6 +45,6 @@ int RunFromCommandLine(int argc, char** argv) {
         case LaunchRequest::Action::Play: break;
     }
     if (!request.warning.empty()) Complain(request.warning);
-    MoveIntoDataFolderWhenInstalled();
+    MoveIntoDataFolder();
     return RunGame(WindowScaling{request.scale, request.fullscreen});
 }

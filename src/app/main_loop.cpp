@@ -18,6 +18,7 @@
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
+#include "platform/utf8_paths.h"
 #include "scores/online_exchange.h"
 #include "scores/settings_file.h"
 #include "state/game_state.h"
@@ -30,11 +31,10 @@ constexpr int32_t kEventWaitMs = 15;
 constexpr int32_t kBlack = 0;
 
 std::string CurrentDirectoryWithSeparator() {
+    constexpr char kSeparator = static_cast<char>(std::filesystem::path::preferred_separator);
     std::error_code failure;
-    std::string directory = std::filesystem::current_path(failure).string();
-    if (directory.empty() || directory.back() != std::filesystem::path::preferred_separator) {
-        directory += std::filesystem::path::preferred_separator;
-    }
+    std::string directory = Utf8FromPath(std::filesystem::current_path(failure));
+    if (directory.empty() || directory.back() != kSeparator) directory += kSeparator;
     return directory;
 }
 

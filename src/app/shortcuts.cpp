@@ -8,6 +8,7 @@
 #include "gfx/animated.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
+#include "platform/utf8_paths.h"
 #include "scores/settings_file.h"
 #include "state/game_state.h"
 #include "state/build_constants.h"
@@ -38,7 +39,7 @@ void EndRunningGame() {
 // Without a homepage or a README to show, the key says so with the error
 // sound rather than doing nothing.
 void OpenHomepage() {
-    const std::string address = HomepageAddress(kHomepageAddress, ProgramFolder());
+    const std::string address = HomepageAddress(kHomepageAddress, PathFromUtf8(ProgramFolder()));
     if (address.empty()) {
         PlaySoundEffect(kSoundError, kVoiceOverlap);
         return;

@@ -4,6 +4,8 @@
 // writes them through to IndexedDB, so that they survive a reload.
 #include <emscripten.h>
 
+#include <cstdio>
+
 #include "platform/files.h"
 
 namespace {
@@ -37,5 +39,9 @@ EM_JS(void, StartDownload, (const char* path), {
 }  // namespace
 
 bool FlushToDisk(const std::string&) { return WriteFilesThrough() != 0; }
+
+bool RenameOver(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
+
+std::FILE* OpenFile(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
 
 void OfferFileToPlayer(const std::string& path) { StartDownload(path.c_str()); }

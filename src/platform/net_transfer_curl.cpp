@@ -12,9 +12,11 @@
 #include <optional>
 #include <vector>
 
-#include "platform/net_transfer_curl_library.h"
+#include "platform/files.h"
 #include "platform/net_transfer.h"
+#include "platform/net_transfer_curl_library.h"
 #include "platform/net_transfer_internal.h"
+#include "platform/utf8_paths.h"
 
 namespace {
 
@@ -71,13 +73,12 @@ long AtLeastOneSecond(int32_t seconds) { return seconds < 1 ? 1L : static_cast<l
 bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
 
 curl_socket_t OpenSocket(void* control, curlsocktype, curl_sockaddr* address) {
-    const int socketFd =
-        OpenBreakableSocket(*static_cast<TransferBreak*>(control), address->family, address->socktype, address->protocol);
-    return socketFd < 0 ? CURL_SOCKET_BAD : socketFd;
+    return OpenBreakableSocket(*static_cast<TransferBreak*>(control), address->family, address->socktype,
+                               address->protocol);
 }
 
-int CloseSocket(void* control, curl_socket_t socketFd) {
-    CloseBreakableSocket(*static_cast<TransferBreak*>(control), socketFd);
+int CloseSocket(void* control, curl_socket_t socket) {
+    CloseBreakableSocket(*static_cast<TransferBreak*>(control), socket);
     return 0;
 }
 
@@ -291,14 +292,13 @@ bool SafeForCommands(const UploadOptions& options) {
 TransferStatus DownloadBlocking(const std::string& url, const std::string& path, const DownloadOptions& options,
                                 TransferBreak& control) {
     const std::string partial = path + ".part";
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(partial.c_str(), "wb"));
+    std::unique_ptr<std::FILE, FileCloser> file(OpenFile(partial, "wb"));
     if (!file) return TransferStatus::Failed;
     TransferStatus status = FetchInto(url, file.get(), options, control);
     if (std::fclose(file.release()) != 0 && status == TransferStatus::Succeeded) status = TransferStatus::Failed;
+    if (status == TransferStatus::Succeeded && !RenameOver(partial, path)) status = TransferStatus::Failed;
     std::error_code failure;
-    if (status == TransferStatus::Succeeded) std::filesystem::rename(partial, path, failure);
-    if (failure) status = TransferStatus::Failed;
-    if (status != TransferStatus::Succeeded) std::filesystem::remove(partial, failure);
+    if (status != TransferStatus::Succeeded) std::filesystem::remove(PathFromUtf8(partial), failure);
     return status;
 }
 
@@ -308,9 +308,9 @@ TransferStatus UploadBlocking(const std::string& path, const std::string& server
     // control connection.
     if (!SafeForCommands(options)) return TransferStatus::Failed;
     std::error_code failure;
-    const uintmax_t size = std::filesystem::file_size(path, failure);
+    const uintmax_t size = std::filesystem::file_size(PathFromUtf8(path), failure);
     if (failure) return TransferStatus::Failed;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    std::unique_ptr<std::FILE, FileCloser> file(OpenFile(path, "rb"));
     if (!file) return TransferStatus::Failed;
     return PutInPlace(file.get(), static_cast<curl_off_t>(size), server, options, control);
 }

@@ -21,9 +21,11 @@ void CountEventWait();
 void ClearPendingCharacters();
 
 // The services (services_sdl.cpp): headless runs open no browser; under a
-// driven clock an event wait takes no real time.
+// driven clock an event wait takes no real time. The local date as the
+// system's C library reads it (local_date_*.cpp), as LocalDateStamp counts.
 void SetServicesHeadless(bool headless);
 bool ClockIsDriven();
+int32_t SystemDateStamp();
 
 // What tests drive (test_drivers_sdl.cpp). A driven cursor is given either
 // as a point of the frame or as a point of the window, which then goes

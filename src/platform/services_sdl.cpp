@@ -3,7 +3,6 @@
 // random source; the game cannot tell.
 #include <SDL.h>
 
-#include <ctime>
 #include <random>
 #include <string>
 
@@ -35,13 +34,7 @@ int32_t RandomInt(int32_t n) {
     return static_cast<int32_t>((draw * (static_cast<uint64_t>(n) + 1)) >> 32);
 }
 
-int32_t LocalDateStamp() {
-    if (services.dateDriven) return services.drivenDate;
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return static_cast<int32_t>(timegm(&local));
-}
+int32_t LocalDateStamp() { return services.dateDriven ? services.drivenDate : SystemDateStamp(); }
 
 void SleepZero() { SDL_Delay(0); }
 

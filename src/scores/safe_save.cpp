@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/utf8_paths.h"
 #include "scores/container_file.h"
 #include "scores/file_bytes.h"
 
@@ -43,25 +44,23 @@ void KeepPermissions(const fs::path& from, const fs::path& to) {
 }
 
 Outcome PackBeside(const fs::path& path, const fs::path& temporary, std::span<const uint8_t> payload) {
-    const FileWrite written = WriteFileBytesReporting(temporary.string(), payload);
+    const FileWrite written = WriteFileBytesReporting(Utf8FromPath(temporary), payload);
     if (written == FileWrite::NotCreated) return Outcome::NoTemporary;
     if (written == FileWrite::Failed) return Outcome::Failed;
     if (Abandoned(SaveStep::Written)) return Outcome::Abandoned;
-    if (WriteContainer(temporary.string()) == 0) return Outcome::Failed;
+    if (WriteContainer(Utf8FromPath(temporary)) == 0) return Outcome::Failed;
     if (Abandoned(SaveStep::Packed)) return Outcome::Abandoned;
     KeepPermissions(path, temporary);
-    if (!FlushToDisk(temporary.string())) return Outcome::Failed;
+    if (!FlushToDisk(Utf8FromPath(temporary))) return Outcome::Failed;
     return Abandoned(SaveStep::Flushed) ? Outcome::Abandoned : Outcome::Saved;
 }
 
 Outcome ReplaceThroughTemporary(const fs::path& path, const fs::path& temporary, std::span<const uint8_t> payload) {
     const Outcome packed = PackBeside(path, temporary, payload);
     if (packed != Outcome::Saved) return packed;
-    std::error_code failure;
-    fs::rename(temporary, path, failure);
-    if (failure) return Outcome::NoTemporary;
+    if (!RenameOver(Utf8FromPath(temporary), Utf8FromPath(path))) return Outcome::NoTemporary;
     if (Abandoned(SaveStep::Renamed)) return Outcome::Abandoned;
-    FlushToDisk(FolderOf(path).string());
+    FlushToDisk(Utf8FromPath(FolderOf(path)));
     return Outcome::Saved;
 }
 
@@ -74,10 +73,10 @@ bool RewriteInPlace(const fs::path& path, std::span<const uint8_t> payload) {
     std::error_code failure;
     if (!fs::is_regular_file(path, failure)) return false;
     const std::vector<uint8_t> container = ContainerFromPlain(payload);
-    if (container.empty() || !OverwriteFileBytes(path.string(), container)) return false;
+    if (container.empty() || !OverwriteFileBytes(Utf8FromPath(path), container)) return false;
     if (Abandoned(SaveStep::OverwrittenInPlace)) return false;
     fs::resize_file(path, container.size(), failure);
-    return FlushToDisk(path.string()) && !failure;
+    return FlushToDisk(Utf8FromPath(path)) && !failure;
 }
 
 void RemoveLeftover(const fs::path& temporary) {
@@ -88,8 +87,9 @@ void RemoveLeftover(const fs::path& temporary) {
 }  // namespace
 
 bool SaveContainerFile(const std::string& where, std::span<const uint8_t> payload) {
-    const fs::path path = FollowLinks(where);
-    const fs::path temporary = path.string() + ".tmp";
+    const fs::path path = FollowLinks(PathFromUtf8(where));
+    fs::path temporary = path;
+    temporary += ".tmp";
     const Outcome outcome = ReplaceThroughTemporary(path, temporary, payload);
     if (outcome == Outcome::Saved) return true;
     if (outcome == Outcome::Abandoned) return false;

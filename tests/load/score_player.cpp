@@ -10,14 +10,14 @@
 // one row to every table: NAME with the score 5000 + 100 * NUMBER + e and
 // chapter e. Prints one line of counts; exits with status 1 when an exchange
 // never ended in "all done".
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "app/main_loop.h"
+#include "platform/utf8_paths.h"
 #include "score_rows.h"
 #include "scores/online_exchange.h"
 #include "scores/score_tables.h"
@@ -51,7 +51,9 @@ std::string Exchange() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5 || chdir(argv[1]) != 0) {
+    std::error_code failure;
+    if (argc == 5) std::filesystem::current_path(PathFromUtf8(argv[1]), failure);
+    if (argc != 5 || failure) {
         std::fprintf(stderr, "usage: quorel_score_player FOLDER NAME NUMBER EXCHANGES\n");
         return 2;
     }

@@ -1,0 +1,11 @@
+#include <ctime>
+
+#include "platform/platform_internal.h"
+
+// The local wall-clock time read back as if it were UTC.
+int32_t SystemDateStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return static_cast<int32_t>(timegm(&local));
+}
