@@ -4,7 +4,8 @@
 # of the installed tree in a temporary prefix (desktop entry, metainfo,
 # icons, the installed command and its data folder), the browser build
 # played in headless Chromium (its download and start-up budgets printed),
-# one quick run of the benchmarks and of the desktop figures against a bare
+# the Windows build (its suite under Wine, its zip and installer played
+# there), one quick run of the benchmarks and of the desktop figures against a bare
 # SDL window (which only report; their timings never fail the run), a short
 # run of each fuzzer, and the suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer. Run as root on Debian 12 from the repository's
@@ -28,6 +29,9 @@ bash scripts/check-install.sh build-test
 
 echo "== the browser build, played in headless Chromium"
 bash scripts/web.sh test
+
+echo "== the Windows build: its suite under Wine, its zip and installer played there"
+QUOREL_SETTINGS_INFO=build-test/tools/settings_info bash scripts/windows.sh test
 
 echo "== benchmarks (one short run, for the record)"
 ./build-test/bench/quorel_bench --benchmark_min_time=0.05

@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# Plays the Windows build under Wine in a real X server (Xvfb) with real
+# input (xdotool), as a Windows player gets the game:
+# - the zip, unpacked in a fresh Wine prefix into a folder named in other
+#   scripts (C:\Games\Zoë 日本\Quorel) and started from another folder: the
+#   title is drawn (its pixels checked), a chapter is played by keys and the
+#   score stored on the name entry, Esc saves; Quorel.ini lies beside
+#   quorel.exe, as a portable copy keeps it, and nowhere else. Then the
+#   mouse session of xvfb_session.sh (settings, scores, info).
+# - the installer, run silently in another fresh prefix: the game lies in
+#   Program Files with its Start-menu entry and is listed among the
+#   installed programs; the installed game keeps its Quorel.ini in
+#   %APPDATA%\Quorel and writes nothing under Program Files; the
+#   uninstaller, run silently, takes the game, the entry and the listing
+#   away and leaves the scores.
+# Quorel.ini is read by the Windows build's settings_info.exe, and by the
+# Linux build's too where one is given, which must read it the same.
+#
+#     windows_session.sh ZIP SETUP BIN_FOLDER PRISTINE_PREFIX OUTPUT_FOLDER [LINUX_SETTINGS_INFO]
+#
+# BIN_FOLDER holds the Windows build's programs; PRISTINE_PREFIX is a Wine
+# prefix booted once and never used, copied for each part. Exits 77
+# (skipped) with a message when no X server can be started here.
+set -uo pipefail
+
+zip=$(realpath "$1")
+setup=$(realpath "$2")
+bin=$(realpath "$3")
+pristine=$4
+output=$5
+linux_settings_info=${6:-}
+mkdir -p "$output"
+source "$(dirname "$0")/session_lib.sh"
+require_x_tools
+
+work=$(mktemp -d)
+finish() {
+    stop_session
+    [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
+    rm -rf "$work"
+}
+trap finish EXIT
+start_x_server
+
+export SDL_AUDIODRIVER=dummy
+export WINEDEBUG=-all
+# A Linux file name in UTF-8 is a Windows one in any script.
+export LANG=C.UTF-8
+
+# A fresh prefix: a copy of one that was only ever booted.
+fresh_prefix() {
+    [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
+    export WINEPREFIX="$work/$1"
+    cp -a "$pristine" "$WINEPREFIX" || fail "no Wine prefix to copy at $pristine"
+}
+drive_c() { echo "$WINEPREFIX/drive_c"; }
+app_data() { echo "$(drive_c)/users/$(id -un)/AppData/Roaming/Quorel"; }
+
+# The program the session starts, run from a folder of its own that is not
+# the program's.
+program=""
+start_game() {
+    mkdir -p "$work/started-in/$1"
+    cd "$work/started-in/$1" || fail "no folder $work/started-in/$1"
+    wine "$program" >"$work/game.log" 2>&1 &
+    game_pid=$!
+    await_window 60
+}
+
+# What the Windows build's settings_info.exe reads in the file, given its
+# Windows name.
+windows_info() { wine "$bin/settings_info.exe" "$@" 2>/dev/null | tr -d '\r'; }
+rows_of() {
+    local windows_rows linux_rows
+    windows_rows=$(windows_info --rows "$(winepath -w "$1")") ||
+        fail "settings_info.exe cannot read $1"
+    if [ -n "$linux_settings_info" ]; then
+        linux_rows=$("$linux_settings_info" --rows "$1") || fail "the Linux settings_info cannot read $1"
+        [ "$windows_rows" = "$linux_rows" ] || fail "the Linux and Windows settings_info read $1 differently"
+    fi
+    echo "$windows_rows"
+}
+
+# The name entered after the chapter played by keys, with its chapter.
+expect_entry() {
+    local rows
+    rows=$(rows_of "$1")
+    echo "$rows" | awk -v name="$2" '$1 == "table" && $2 == 0 && $5 == name && $8 == 1' | grep -q . ||
+        fail "$1 holds no solved chapter entered as $2 (board $stones, place $place)"
+}
+
+# --- the zip ---------------------------------------------------------------
+fresh_prefix zip
+folder="$(drive_c)/Games/Zoë 日本"
+mkdir -p "$folder"
+(cd "$folder" && unzip -q "$zip") || fail "the zip does not unpack"
+for file in quorel.exe SDL2.dll libcurl.dll README.html docs/title.png licences/SDL2.txt licences/curl.txt; do
+    [ -s "$folder/Quorel/$file" ] || fail "the zip lacks Quorel/$file"
+done
+program="$folder/Quorel/quorel.exe"
+
+play_by_keys zip Zipped win
+# The title as drawn: the logo stands out against the dark screen, at the
+# window's own size.
+geometry=$(xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/ *Geometry: //p')
+convert "$output/win_0_keys_title.png" -format '%w %h %[fx:int(255*mean)]' info: >"$work/title" ||
+    fail "no screenshot of the title"
+read -r width height mean <"$work/title"
+[ "$width x $height" = "514 x 528" ] || fail "the title's screenshot is ${width}x$height (window $geometry)"
+cp "$output/win_0_keys_title.png" "$work/look.png"
+logo_shows || fail "the title shows no logo (mean brightness $mean)"
+[ "$mean" -gt 5 ] || fail "the title is black"
+expect_entry "$folder/Quorel/Quorel.ini" Zipped
+[ ! -e "$(app_data)" ] || fail "the portable copy wrote into %APPDATA%\\Quorel"
+[ -z "$(find "$work/started-in" -name 'Quorel.*')" ] || fail "the portable copy wrote into the folder it was started in"
+
+play_by_mouse zip-mouse win
+windows_info "$(winepath -w "$folder/Quorel/Quorel.ini")" | grep -qx "gamemode 1" ||
+    fail "Quorel.ini does not hold the game mode changed by mouse"
+
+# --- the installer ----------------------------------------------------------
+fresh_prefix installer
+wine "$setup" /S >"$work/setup.log" 2>&1 || fail "the silent install failed: $(cat "$work/setup.log")"
+wineserver -w
+installed="$(drive_c)/Program Files/Quorel"
+start_menu="$(drive_c)/ProgramData/Microsoft/Windows/Start Menu/Programs/Quorel.lnk"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorel'
+for file in quorel.exe SDL2.dll libcurl.dll README.html Quorel.installed Uninstall.exe; do
+    [ -s "$installed/$file" ] || fail "the installer put no $file into Program Files\\Quorel"
+done
+[ -e "$start_menu" ] || fail "the installer made no Start-menu entry"
+wine reg query "$uninstall_key" /v UninstallString 2>/dev/null | grep -q 'Uninstall.exe' ||
+    fail "the game is not listed among the installed programs"
+program="$installed/quorel.exe"
+
+play_by_keys installed Installed wininst
+expect_entry "$(app_data)/Quorel.ini" Installed
+[ -z "$(find "$installed" -name 'Quorel.i*' ! -name Quorel.installed)" ] ||
+    fail "the installed game wrote into Program Files"
+
+wine "$installed/Uninstall.exe" /S >"$work/uninstall.log" 2>&1 || fail "the silent uninstall failed"
+wineserver -w
+[ ! -e "$installed" ] || fail "the uninstaller left $(cd "$installed" && find . -type f)"
+[ ! -e "$start_menu" ] || fail "the uninstaller left the Start-menu entry"
+! wine reg query "$uninstall_key" >/dev/null 2>&1 || fail "the uninstaller left the game listed"
+expect_entry "$(app_data)/Quorel.ini" Installed
+echo "PASSED: the zip in a folder named in other scripts (a chapter by keys, the score beside quorel.exe;" \
+    "settings, scores and info by mouse); the installer (Program Files, Start menu, listed), the installed" \
+    "game's score in %APPDATA%\\Quorel, and the uninstaller (all gone but the scores)"
