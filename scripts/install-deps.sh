@@ -34,6 +34,11 @@ web_packages=(
 )
 
 mode=${1:-test}
+# The test command installs everything once and says so to the scripts it
+# runs after that, which then find nothing left to do.
+if [ "${QUOREL_DEPS_INSTALLED:-}" = test ]; then
+  exit 0
+fi
 wanted=("${run_packages[@]}")
 if [ "$mode" = test ]; then
   wanted+=("${test_packages[@]}")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: a check that
-# every include under src/ points down, the suite in a normal build, a check
+# every include under src/ points down and one that the README's departures
+# and the code's markers agree, the suite in a normal build, a check
 # of the installed tree in a temporary prefix (desktop entry, metainfo,
 # icons, the installed command and its data folder), the browser build
 # played in headless Chromium (its download and start-up budgets printed),
@@ -14,24 +15,31 @@ cd "$(dirname "$0")/.."
 
 jobs=$(nproc)
 bash scripts/install-deps.sh test
+export QUOREL_DEPS_INSTALLED=test
+# The normal build; the page's tests compare their start-up with its program.
+build=build-test
+export QUOREL_DESKTOP_BUILD="$PWD/$build"
 
 echo "== the folders' floors: every include points down"
 /usr/bin/python3 scripts/check-layers.py --report
 
+echo "== every departure listed in the README is marked in the code, and the reverse"
+/usr/bin/python3 scripts/check-departures.py
+
 echo "== normal build and tests"
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOREL_WERROR=ON
-cmake --build build-test -j"$jobs"
-ctest --test-dir build-test -j"$jobs" --output-on-failure
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOREL_WERROR=ON
+cmake --build "$build" -j"$jobs"
+ctest --test-dir "$build" -j"$jobs" --output-on-failure
 
 echo "== the installed tree"
-bash scripts/check-install.sh build-test
+bash scripts/check-install.sh "$build"
 
 echo "== the browser build, played in headless Chromium"
 bash scripts/web.sh test
 
 echo "== benchmarks (one short run, for the record)"
-./build-test/bench/quorel_bench --benchmark_min_time=0.05
-bash bench/desktop_figures.sh build-test || echo "the desktop figures could not be taken"
+"$build"/bench/quorel_bench --benchmark_min_time=0.05
+bash bench/desktop_figures.sh "$build" || echo "the desktop figures could not be taken"
 
 if [ -f fuzz/run_quick.sh ]; then
   echo "== short fuzzing runs"

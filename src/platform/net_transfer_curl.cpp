@@ -85,6 +85,7 @@ int CheckBreak(void* control, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<TransferBreak*>(control)->broken.load() ? 1 : 0;
 }
 
+// Departure: network-timeouts. Every network step has a time-out.
 // Connecting, every single reply (an FTP greeting included), the server
 // connecting back in active mode, a stalled body and the whole transfer all
 // have their limit.
@@ -117,6 +118,7 @@ void SetCommon(CURL* curl, const std::string& url, const char* protocols, const 
                TransferBreak& control) {
     Curl().easy_setopt(curl, CURLOPT_URL, url.c_str());
     Curl().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
+    // Departure: no-proxy-pinned-peer. No proxy from the environment.
     Curl().easy_setopt(curl, CURLOPT_PROXY, "");
     Curl().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     Curl().easy_setopt(curl, CURLOPT_VERBOSE, 0L);
@@ -290,6 +292,7 @@ bool SafeForCommands(const UploadOptions& options) {
 // download never leaves half a file behind nor destroys the one there.
 TransferStatus DownloadBlocking(const std::string& url, const std::string& path, const DownloadOptions& options,
                                 TransferBreak& control) {
+    // Departure: download-to-part-file. A download replaces Quorel.hex only once whole.
     const std::string partial = path + ".part";
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(partial.c_str(), "wb"));
     if (!file) return TransferStatus::Failed;

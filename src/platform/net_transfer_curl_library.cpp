@@ -59,6 +59,7 @@ void* OpenLibrary() {
 
 }  // namespace
 
+// Departure: curl-on-demand. libcurl is loaded when an exchange starts.
 bool LoadCurlLibrary() {
     std::lock_guard<std::mutex> guard(loaded.lock);
     if (loaded.object != nullptr) return true;

@@ -108,6 +108,7 @@ std::optional<std::vector<uint8_t>> LocalScoreFileBytes() {
     return ReadFileBytes(LocalScoreFile(), kLargestDownload);
 }
 
+// Departure: no-upload-without-save. A merge that cannot be saved is never uploaded.
 // The downloaded file is someone else's upload: it goes only through the
 // bounded readers, and one that does not read whole is no score file.
 // Uploading an older Quorel.ini than the merge would replace the server's
@@ -136,6 +137,7 @@ void AfterCheck() {
     if (Exchange().uploads == kMostUploads || !StartSettingsUpload()) Finish(kStatusUploadFailed);
 }
 
+// Departure: exchange-check-and-verify. Check before, rename, verify after the upload.
 // The rows are all there: done. Another player's upload replaced ours with
 // tables that lack some of our rows: merge theirs and go again.
 void AfterVerify() {
@@ -189,6 +191,7 @@ void ExchangeScoresOnline() {
     game.scores.StatusText = kStatusExchanging;
 }
 
+// Departure: exchange-in-background. The exchange runs over many passes, its transfers on a thread.
 // A ranking during the exchange (a name entered meanwhile) resets the
 // status line; it reads "exchanging" for as long as the exchange runs.
 void ContinueScoreExchange() {

@@ -159,6 +159,7 @@ ServerSettings ParseServerSettings(std::string_view text, std::vector<std::strin
     return reader.settings;
 }
 
+// Departure: server-from-settings. No server or password is built in.
 ServerSettings ReadServerSettings(const std::string& path) {
     const std::string name = std::filesystem::path(path).filename().string();
     const std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(path, kMaxSettingsBytes);
