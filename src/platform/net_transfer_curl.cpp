@@ -115,6 +115,12 @@ void SetCommon(CURL* curl, const std::string& url, const char* protocols, const 
 CURLcode PerformBreakable(CURL* curl, TransferBreak& control) {
     CURLM* multi = Curl().multi_init();
     if (multi == nullptr) return CURLE_OUT_OF_MEMORY;
+    const CURLcode result = PerformBreakableIn(multi, curl, control);
+    Curl().multi_cleanup(multi);
+    return result;
+}
+
+CURLcode PerformBreakableIn(CURLM* multi, CURL* curl, TransferBreak& control) {
     Curl().multi_add_handle(multi, curl);
     CURLcode result = CURLE_ABORTED_BY_CALLBACK;
     int running = 1;
@@ -127,7 +133,6 @@ CURLcode PerformBreakable(CURL* curl, TransferBreak& control) {
         if (message->msg == CURLMSG_DONE) result = message->data.result;
     }
     Curl().multi_remove_handle(multi, curl);
-    Curl().multi_cleanup(multi);
     return control.broken.load() ? CURLE_ABORTED_BY_CALLBACK : result;
 }
 

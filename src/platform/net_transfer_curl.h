@@ -34,5 +34,8 @@ bool HasLineBreak(const std::string& text);
 // from the environment (no proxy, no verbose output).
 void SetCommon(CURL* curl, const std::string& url, const char* protocols, const TransferLimits& limits,
                TransferBreak& control);
-// Runs the transfer in small steps, so a break is seen at once.
+// Runs the transfer in small steps, so a break is seen at once. The
+// connections it opens end with it, unless it runs in a multi handle that
+// is kept: the multi handle holds them.
 CURLcode PerformBreakable(CURL* curl, TransferBreak& control);
+CURLcode PerformBreakableIn(CURLM* multi, CURL* curl, TransferBreak& control);

@@ -22,20 +22,41 @@ struct CommandsFree {
 };
 using CommandList = std::unique_ptr<curl_slist, CommandsFree>;
 
-// The one kept handle, with the connection in it. Made on the heap and never
-// destroyed by itself: it may be closed from a static's destructor at exit.
-std::unique_ptr<CurlHandle>& KeptHandle() {
-    static auto* kept = new std::unique_ptr<CurlHandle>;
+// The kept handles: the connection lives in the multi handle's cache, from
+// one session to the next.
+struct KeptSession {
+    KeptSession() {
+        if (curl.handle != nullptr) multi = Curl().multi_init();
+    }
+    ~KeptSession() {
+        if (multi != nullptr) Curl().multi_cleanup(multi);
+    }
+    KeptSession(const KeptSession&) = delete;
+    KeptSession& operator=(const KeptSession&) = delete;
+
+    CurlHandle curl;
+    CURLM* multi = nullptr;
+};
+
+// Made on the heap and never destroyed by itself: it may be closed from a
+// static's destructor at exit.
+std::unique_ptr<KeptSession>& Kept() {
+    static auto* kept = new std::unique_ptr<KeptSession>;
     return *kept;
 }
 
 // The kept handle with every option of the last session cleared (its
 // connection stays), or none where the library is missing.
 CURL* FreshSessionHandle() {
-    std::unique_ptr<CurlHandle>& kept = KeptHandle();
-    if (!kept) kept = std::make_unique<CurlHandle>();
-    if (kept->handle != nullptr) Curl().easy_reset(kept->handle);
-    return kept->handle;
+    std::unique_ptr<KeptSession>& kept = Kept();
+    if (!kept) kept = std::make_unique<KeptSession>();
+    if (kept->multi == nullptr) return nullptr;
+    Curl().easy_reset(kept->curl.handle);
+    return kept->curl.handle;
+}
+
+CURLcode PerformInSession(CURL* curl, TransferBreak& control) {
+    return PerformBreakableIn(Kept()->multi, curl, control);
 }
 
 int32_t Digits(std::string_view text) {
@@ -115,7 +136,7 @@ CURLcode PutFile(CURL* curl, const std::string& server, const UploadOptions& opt
     const CommandList postquote = ListOf(put.after);
     Curl().easy_setopt(curl, CURLOPT_QUOTE, quote.get());
     Curl().easy_setopt(curl, CURLOPT_POSTQUOTE, postquote.get());
-    const CURLcode result = PerformBreakable(curl, control);
+    const CURLcode result = PerformInSession(curl, control);
     Curl().easy_setopt(curl, CURLOPT_QUOTE, nullptr);
     Curl().easy_setopt(curl, CURLOPT_POSTQUOTE, nullptr);
     return result;
@@ -181,7 +202,7 @@ TransferStatus SendCommands(CURL* curl, const std::string& server, const Command
     commands.push_back(last.starts_with('*') ? last : "*" + last);
     const CommandList quote = ListOf(commands);
     Curl().easy_setopt(curl, CURLOPT_QUOTE, quote.get());
-    const CURLcode result = PerformBreakable(curl, control);
+    const CURLcode result = PerformInSession(curl, control);
     Curl().easy_setopt(curl, CURLOPT_QUOTE, nullptr);
     long lastReply = 0;
     Curl().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &lastReply);
@@ -211,4 +232,4 @@ TransferStatus CommandsBlocking(const std::string& server, const CommandOptions&
     return SendCommands(curl, server, options, control, times);
 }
 
-void CloseKeptConnection() { KeptHandle().reset(); }
+void CloseKeptConnection() { Kept().reset(); }
