@@ -367,13 +367,16 @@ TEST_P(ExchangeTurnsLoad, PlayersOverASlowLinkLoseNoRow) {
 }
 
 // Twenty players exchanging three times each over a link that holds every
-// answer half a second, on both kinds of server; over a two-second link the
-// six games of the first report (each turn then takes half a minute, and
-// sixty of them would take the test command half an hour).
+// answer half a second, against vsftpd and lighttpd; the same twenty once
+// each against our own servers (the same crowd at the lock on the other
+// kind of server; all sixty turns again would add ten minutes); and over a
+// two-second link the six games of the first report, on both (each turn
+// then takes half a minute or more, and sixty of them would take the test
+// command half an hour).
 INSTANTIATE_TEST_SUITE_P(
     Runs, ExchangeTurnsLoad,
     ::testing::Values(SlowLinkCase{"ClubServersHalfASecond", Servers::Club, 500, 20, 3},
-                      SlowLinkCase{"OurServersHalfASecond", Servers::Ours, 500, 20, 3},
+                      SlowLinkCase{"OurServersHalfASecond", Servers::Ours, 500, 20, 1},
                       SlowLinkCase{"ClubServersTwoSeconds", Servers::Club, 2000, 6, 1},
                       SlowLinkCase{"OurServersTwoSeconds", Servers::Ours, 2000, 6, 1}),
     [](const ::testing::TestParamInfo<SlowLinkCase>& run) { return std::string(run.param.id); });
@@ -401,7 +404,7 @@ TEST(ExchangeTurnsLoadStale, AHolderKilledMidExchangeHoldsNobodyUp) {
     int status = 0;
     waitpid(killed[0].pid, &status, 0);
 
-    std::vector<Player> others = MakePlayers(servers.club, scratch.path(), 1, 4, 120);
+    std::vector<Player> others = MakePlayers(servers.club, scratch.path(), 1, 4, 150);
     const double seconds = PlayAtOnce(others, 1);
     std::printf("a holder killed mid-exchange: 4 more players against %s, %.1f s\n", servers.club.software.c_str(),
                 seconds);

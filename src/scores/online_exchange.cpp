@@ -33,9 +33,18 @@ constexpr size_t kLargestDownload = LargestContainerSize(kLargestSettingsPayload
 constexpr int32_t kMostUploads = 4;
 // Long enough for an upload that crossed ours to have landed before we look.
 constexpr int32_t kSettleMs = 300;
-// Between two requests for a turn that another game holds.
+// Between two requests for a turn that another game holds; a game that has
+// asked for long asks more often, so that it is not always the one that
+// comes late (the lock keeps no queue).
 constexpr int32_t kTurnWaitMs = 1000;
-// A lock found without a stamp this often in a row gets one; a stamp refused
+constexpr int32_t kLongAskingMs = 15000;
+constexpr int32_t kLongAskingWaitMs = 300;
+// The lock's stamp is looked at after every third refusal: looks are for
+// telling a lock's age, and a turn is asked for more often without them.
+constexpr int32_t kRefusalsPerLook = 3;
+// A lock found without a stamp this often in a row gets one (a live holder
+// is usually done by then, and its turn is spared a stamp to move out before
+// it can remove the folder); a stamp refused
 // this often in a row for want of a lock means the server will not let us
 // make one.
 constexpr int32_t kLooksBeforeStamping = 2;
@@ -203,6 +212,7 @@ void TurnIsOurs() {
     Exchange().holdingTurn = true;
     Exchange().figures.waitedMs += ElapsedSince(Exchange().askTick);
     Exchange().askTick = 0;
+    Exchange().refusals = 0;
     Exchange().unstampedLooks = 0;
     Exchange().absentLocks = 0;
     StartServerDownload(ExchangeStep::Checking);
@@ -249,13 +259,14 @@ void AfterVerify() {
 
 void AfterTakingTurn(TransferStatus status) {
     if (status == TransferStatus::Succeeded) return TurnIsOurs();
-    if (status != TransferStatus::Refused || !StartLookingAtTurn()) return Finish(kStatusUploadFailed);
+    if (status != TransferStatus::Refused) return Finish(kStatusUploadFailed);
+    if (++Exchange().refusals % kRefusalsPerLook != 1) return WaitForTurn();
     Exchange().step = ExchangeStep::LookingAtTurn;
+    if (!StartLookingAtTurn()) Finish(kStatusUploadFailed);
 }
 
-// A stamp tells the lock's age; a lock without one gets one on the second
-// look (a holder may be about to finish), or at once once a stamp has been
-// refused for want of a lock.
+// A stamp tells the lock's age; a lock without one gets one after a few
+// looks, or at once once a stamp has been refused for want of a lock.
 void AfterLookingAtTurn(TransferStatus status) {
     const ServerTimes times = LastServerTimes();
     if (status == TransferStatus::Succeeded && StampIsStale(times)) {
@@ -332,7 +343,8 @@ void AfterTransfer(TransferStatus status) {
 // The steps that wait on the game's clock rather than on a transfer.
 void ContinueWaitingStep() {
     if (Exchange().step == ExchangeStep::Waiting) {
-        if (ElapsedSince(Exchange().waitTick) >= kTurnWaitMs) AskForTurn();
+        const bool askedLong = ElapsedSince(Exchange().askTick) >= kLongAskingMs;
+        if (ElapsedSince(Exchange().waitTick) >= (askedLong ? kLongAskingWaitMs : kTurnWaitMs)) AskForTurn();
         return;
     }
     if (ElapsedSince(Exchange().settleTick) >= kSettleMs) StartServerDownload(ExchangeStep::Verifying);

@@ -61,6 +61,7 @@ struct ExchangeState {
     int32_t askTick = 0;      // when we began asking for the current turn
     int32_t turnTick = 0;     // when the request that won the turn was sent
     int32_t waitTick = 0;     // when the current wait began
+    int32_t refusals = 0;         // MKDs refused while asking for the current turn
     int32_t unstampedLooks = 0;   // looks in a row that found the lock without a stamp
     int32_t absentLocks = 0;      // stamps in a row refused because no lock was there
     int64_t staleStampTime = -1;  // the stamp judged stale, as its Last-Modified read
