@@ -50,5 +50,8 @@ echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUOREL_SANITIZE=ON -DQUOREL_WERROR=ON \
   -DQUOREL_BENCHMARKS=OFF
 cmake --build build-sanitize -j"$jobs"
+# The exchange's runs over a slow link and around stale locks spend minutes
+# waiting on the network, and run the same code as the quick load test,
+# which stays in; they are left out here.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-sanitize -j"$jobs" --output-on-failure
+  ctest --test-dir build-sanitize -j"$jobs" --output-on-failure -E ExchangeTurnsLoad
