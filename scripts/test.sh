@@ -2,7 +2,8 @@
 # Installs what is missing, then builds and runs every test: a check that
 # every include under src/ points down, the suite in a normal build, a check
 # of the installed tree in a temporary prefix (desktop entry, metainfo,
-# icons, the installed command and its data folder), the browser build
+# icons, the installed command and its data folder), the Debian package
+# (built, checked by lintian, installed with apt, run, purged), the browser build
 # played in headless Chromium (its download and start-up budgets printed),
 # one quick run of the benchmarks and of the desktop figures against a bare
 # SDL window (which only report; their timings never fail the run), a short
@@ -25,6 +26,9 @@ ctest --test-dir build-test -j"$jobs" --output-on-failure
 
 echo "== the installed tree"
 bash scripts/check-install.sh build-test
+
+echo "== the Debian package: built, checked by lintian, installed with apt, run and purged"
+bash scripts/deb.sh test
 
 echo "== the browser build, played in headless Chromium"
 bash scripts/web.sh test
