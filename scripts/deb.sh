@@ -45,14 +45,17 @@ copy_tracked_files() {
   [ -f "$source_tree/debian/control" ] || fail "the copy has no debian/control (is debian/ tracked by git?)"
 }
 
-# The suite of this very tree has run in the test command's normal build
-# before; the package's own test is its autopkgtest, after the install. So
-# the package is built as a buildd would with nocheck: without the suite.
+# The test command has run the suite of this very tree minutes before (with
+# -Werror, and under the sanitizers), and the package's own test is its
+# autopkgtest after the install; so the stage builds the way Debian builds
+# without tests: DEB_BUILD_OPTIONS and DEB_BUILD_PROFILES hold nocheck,
+# which leaves the suite unbuilt and its Build-Depends uninstalled.
 build_package() {
   if [ "$mode" = test ]; then
     export DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}" DEB_BUILD_PROFILES="nocheck ${DEB_BUILD_PROFILES:-}"
   fi
-  [[ "${DEB_BUILD_OPTIONS:-}" == *parallel=* ]] || export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-} parallel=$(nproc)"
+  [[ "${DEB_BUILD_OPTIONS:-}" == *parallel=* ]] || DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-} parallel=$(nproc)"
+  export DEB_BUILD_OPTIONS
   echo "== the Debian package quorel $version (DEB_BUILD_OPTIONS=$DEB_BUILD_OPTIONS)"
   copy_tracked_files
   (cd "$source_tree" && dpkg-checkbuilddeps 2>/dev/null) || apt_get build-dep "./$source_tree"
@@ -71,35 +74,35 @@ run_lintian() {
   done
 }
 
+# What dpkg knows of the package: empty, or "… not-installed", once purged.
+package_status() { dpkg-query -W -f='${Status}' quorel 2>/dev/null || true; }
+
 purge_package() {
-  if dpkg-query -W -f='${Status}' quorel 2>/dev/null | grep -q ' installed$'; then
-    apt_get purge quorel >/dev/null
-  fi
+  local status
+  status=$(package_status)
+  [[ -z "$status" || "$status" == *not-installed ]] || apt_get purge quorel >/dev/null
 }
 
-# Installed as a player would, checked, its autopkgtest run, and purged: no
-# file of the package may stay behind, and the player's scores must.
-install_and_remove() {
+# Installed as a player would, and checked as the autopkgtest checks it,
+# with the data folder kept for the purge to leave alone.
+install_package() {
   echo "== the package installed with apt"
-  local work
-  work=$(mktemp -d)
-  trap "purge_package; rm -rf '$work'" EXIT
   purge_package
   apt_get install "./$package" >/dev/null
   dpkg-query -L quorel >"$work/files"
   bash debian/tests/installed-game "$work/data"
   [ -z "$(dpkg --verify quorel)" ] || fail "the game changed files of its package: $(dpkg --verify quorel)"
   sha256sum "$work/data/quorel/Quorel.ini" >"$work/scores.sha256"
+}
 
+run_autopkgtest() {
   echo "== autopkgtest, on this machine (null runner)"
   autopkgtest "$changes" -- null || fail "the autopkgtest failed"
+}
 
-  echo "== apt purge"
-  apt_get purge quorel >/dev/null
-  local status
-  status=$(dpkg-query -W -f='${Status}' quorel 2>/dev/null || true)
-  [[ -z "$status" || "$status" == *not-installed ]] || fail "after apt purge quorel is '$status'"
-  # A folder may stay where another package still claims it (/usr/games).
+# The paths of the package's file list that are still there: files, and
+# folders that no other package claims (/usr/games stays, base-files has it).
+leftovers() {
   local path files=() folders=()
   while IFS= read -r path; do
     # dpkg lists the root as "/.", which no package claims.
@@ -111,13 +114,20 @@ install_and_remove() {
       files+=("$path")
     fi
   done <"$work/files"
-  [ ${#files[@]} -eq 0 ] || fail "apt purge left: ${files[*]}"
-  local unclaimed=""
-  if [ ${#folders[@]} -gt 0 ]; then
-    unclaimed=$({ dpkg-query -S "${folders[@]}" 2>&1 >/dev/null || true; } |
-      sed -n 's/^dpkg-query: no path found matching pattern //p')
-  fi
-  [ -z "$unclaimed" ] || fail "apt purge left folders that no package claims: $unclaimed"
+  [ ${#files[@]} -eq 0 ] || printf '%s\n' "${files[@]}"
+  [ ${#folders[@]} -eq 0 ] || { dpkg-query -S "${folders[@]}" 2>&1 >/dev/null || true; } |
+    sed -n 's/^dpkg-query: no path found matching pattern //p'
+}
+
+# Nothing of the package may stay behind, and the player's scores must.
+purge_and_check() {
+  echo "== apt purge"
+  apt_get purge quorel >/dev/null
+  local status left
+  status=$(package_status)
+  [[ -z "$status" || "$status" == *not-installed ]] || fail "after apt purge quorel is '$status'"
+  left=$(leftovers)
+  [ -z "$left" ] || fail "apt purge left:"$'\n'"$left"
   sha256sum --quiet -c "$work/scores.sha256" || fail "the player's scores did not survive the purge"
   echo "the package installs, runs and purges cleanly; the scores stay"
 }
@@ -125,5 +135,10 @@ install_and_remove() {
 build_package
 if [ "$mode" = test ]; then
   run_lintian
-  install_and_remove
+  work=$(mktemp -d)
+  # However the checks end, the machine is left without the package.
+  trap 'purge_package; rm -rf "$work"' EXIT
+  install_package
+  run_autopkgtest
+  purge_and_check
 fi
