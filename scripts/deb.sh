@@ -45,8 +45,8 @@ copy_tracked_files() {
   [ -f "$source_tree/debian/control" ] || fail "the copy has no debian/control (is debian/ tracked by git?)"
 }
 
-# The test command has run the suite of this very tree minutes before (with
-# -Werror, and under the sanitizers), and the package's own test is its
+# The test command runs the suite of this very tree in its normal build
+# (with -Werror) and under the sanitizers, and the package's own test is its
 # autopkgtest after the install; so the stage builds the way Debian builds
 # without tests: DEB_BUILD_OPTIONS and DEB_BUILD_PROFILES hold nocheck,
 # which leaves the suite unbuilt and its Build-Depends uninstalled.
