@@ -3,7 +3,8 @@
 # every include under src/ points down and one that the README's departures
 # and the code's markers agree, the suite in a normal build, a check
 # of the installed tree in a temporary prefix (desktop entry, metainfo,
-# icons, the installed command and its data folder), the browser build
+# icons, the installed command and its data folder), the Debian package
+# (built, checked by lintian, installed with apt, run, purged), the browser build
 # played in headless Chromium (its download and start-up budgets printed),
 # one quick run of the benchmarks and of the desktop figures against a bare
 # SDL window (which only report; their timings never fail the run), a short
@@ -33,6 +34,9 @@ ctest --test-dir "$build" -j"$jobs" --output-on-failure
 
 echo "== the installed tree"
 bash scripts/check-install.sh "$build"
+
+echo "== the Debian package: built, checked by lintian, installed with apt, run and purged"
+bash scripts/deb.sh test
 
 echo "== the browser build, played in headless Chromium"
 bash scripts/web.sh test
