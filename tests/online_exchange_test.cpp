@@ -789,9 +789,11 @@ protected:
         fs::create_directories(LockFolder());
     }
 
-    void PassFor(std::chrono::milliseconds span) {
-        const Clock::time_point end = Clock::now() + span;
-        while (Clock::now() < end && ScoreExchangeRunning()) RealTimePass();
+    // Real passes until the waiting game has stamped the lock; a busy
+    // machine makes the passes slower, never the rule different.
+    void PassUntilStamped(std::chrono::seconds limit) {
+        const Clock::time_point end = Clock::now() + limit;
+        while (Clock::now() < end && ScoreExchangeRunning() && !fs::exists(Stamp())) RealTimePass();
     }
 };
 
@@ -802,11 +804,11 @@ TEST_F(TurnHeldElsewhere, WaitsDrawingAndGoesOnOnceTheTurnIsGivenBack) {
     StartExchange();
     lastPass = Clock::now();
     const uint32_t framesBefore = PresentedFrameCount();
-    PassFor(std::chrono::milliseconds(3500));
+    PassUntilStamped(std::chrono::seconds(30));
     ASSERT_TRUE(ScoreExchangeRunning());
     EXPECT_EQ(game.scores.StatusText, "exchanging scores");
-    EXPECT_GE(PresentedFrameCount() - framesBefore, 100u) << "a frame every pass";
     EXPECT_TRUE(fs::exists(Stamp())) << "a lock without a stamp gets one";
+    EXPECT_GE(PresentedFrameCount() - framesBefore, 100u) << "a frame every pass while it waits";
     EXPECT_THAT(FtpCommands(), ::testing::Not(HasSubstr("STOR Quorel.hex.")));
     ExpectServerFileUnchanged();
     ASSERT_GE(game.exchange.figures.waits, 1);
