@@ -145,11 +145,15 @@ cp -a "$pristine" "$wine_work/tests"
 
 # The whole suite, each case a Windows program under Wine (CMake runs them
 # through it), in a virtual display; the wineserver stays up between them.
+# Left out here: the exchange's load runs (ExchangeLoad, ExchangeTurnsLoad),
+# dozens of players at once for minutes, the same exchange code the quick
+# cases run; the Linux suite runs them (the README says why).
 echo "== the suite under Wine"
 export WINEPREFIX="$PWD/$wine_work/tests"
 wineserver -p
 status=0
-xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir build-windows -j"$jobs" --output-on-failure || status=$?
+xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir build-windows -j"$jobs" --output-on-failure \
+  -E 'ExchangeLoad|ExchangeTurnsLoad' || status=$?
 wineserver -k
 unset WINEPREFIX
 [ "$status" -eq 0 ] || exit "$status"

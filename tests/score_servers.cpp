@@ -11,6 +11,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kPython = "/usr/bin/python3";
+constexpr const char* kKeptArguments[] = {"CWD", "TYPE", "STOR", "RNFR", "RNTO", "DELE", "MKD", "RMD", "MDTM"};
 constexpr const char* kVsftpd = "/usr/sbin/vsftpd";
 constexpr const char* kLighttpd = "/usr/sbin/lighttpd";
 constexpr int kReadyTimeoutMs = 20000;
@@ -42,13 +43,45 @@ bool AwaitListening(ChildProcess& process, int32_t port) {
 std::string CommandLine(const std::string& received) {
     const size_t space = received.find(' ');
     const std::string command = received.substr(0, space);
-    for (const char* kept : {"CWD", "TYPE", "STOR", "RNFR", "RNTO", "DELE"}) {
+    for (const char* kept : kKeptArguments) {
         if (command == kept) return received;
     }
     return command;
 }
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// The first line a child writes, once it is ready; empty when it ends or
+// says nothing in time.
+std::string ReadyLine(ChildProcess& process) { return ReadChildLine(process, kReadyTimeoutMs).value_or(""); }
+
+// "3:STOR x" -> "STOR x"
+std::string WithoutConnections(const std::string& log) {
+    std::istringstream lines(log);
+    std::string commands;
+    for (std::string line; std::getline(lines, line);) commands += line.substr(line.find(':') + 1) + "\n";
+    return commands;
+}
+
+// One reply, its continuation lines ("257-...") read past.
+bool ReadReply(TestSocket socket, std::string& pending, std::string& reply) {
+    for (;;) {
+        const size_t end = pending.find("\r\n");
+        if (end != std::string::npos) {
+            reply = pending.substr(0, end);
+            pending.erase(0, end + 2);
+            if (reply.size() >= 4 && reply[3] == ' ') return true;
+            continue;
+        }
+        if (!ReceiveOnSocket(socket, pending, kReadyTimeoutMs)) return false;
+    }
+}
+
+std::string Ask(TestSocket socket, std::string& pending, const std::string& command) {
+    std::string reply;
+    if (!SendOnSocket(socket, command + "\r\n") || !ReadReply(socket, pending, reply)) return "";
+    return reply;
+}
 
 }  // namespace
 
@@ -72,11 +105,10 @@ bool ScoreServers::Start(const fs::path& root, const fs::path& workFolder, const
 
 // The script prints its ports only once every server listens.
 bool ScoreServers::AwaitReady(std::string& error) {
-    const std::string line = ReadChildLine(process, kReadyTimeoutMs).value_or("");
     int plain = 0;
     int http = 0;
     int ftp = 0;
-    if (std::sscanf(line.c_str(), "ready %d %d %d", &plain, &http, &ftp) != 3) {
+    if (std::sscanf(ReadyLine(process).c_str(), "ready %d %d %d", &plain, &http, &ftp) != 3) {
         Stop();
         error = "the score servers did not start (is python3-pyftpdlib installed?)";
         return false;
@@ -89,7 +121,9 @@ bool ScoreServers::AwaitReady(std::string& error) {
 
 void ScoreServers::Stop() { StopChild(process, false); }
 
-std::string ScoreServers::FtpCommands() const { return ReadText(commandLog); }
+std::string ScoreServers::FtpCommands() const { return WithoutConnections(ReadText(commandLog)); }
+
+std::string ScoreServers::FtpCommandsByConnection() const { return ReadText(commandLog); }
 
 // vsftpd and lighttpd drop their rights to serve (the "ftp" and "www-data"
 // users), so the served folder lies outside any private test folder and may
@@ -120,7 +154,8 @@ bool DebianScoreServers::Prepare(const std::string& password, std::string& error
                                                  "server.bind := \"127.0.0.1\"\n");
 }
 
-bool DebianScoreServers::Start(const std::string& password, std::string& error) {
+bool DebianScoreServers::Start(const std::string& password, std::string& error,
+                               const std::vector<std::string>& ftpOptions) {
     if (!LinuxProgramExists(kVsftpd) || !LinuxProgramExists(kLighttpd)) {
         error = "vsftpd or lighttpd is not installed (Debian packages vsftpd, lighttpd)";
         return false;
@@ -129,11 +164,20 @@ bool DebianScoreServers::Start(const std::string& password, std::string& error) 
         error = "vsftpd serves its FTP account from a chroot, which needs root";
         return false;
     }
-    if (!Prepare(password, error)) return Stop(), false;
+    if (!Prepare(password, error) || !StartFtp(ftpOptions, error)) return Stop(), false;
+    const std::vector<std::string> lighttpd = {kLighttpd, "-D", "-f", LinuxPath(work / "lighttpd.conf")};
+    if (!StartLinuxProgram(lighttpd, false, work / "lighttpd.out", http) || !AwaitListening(http, httpPort)) {
+        error = "lighttpd did not start: " + FirstLine(ReadText(work / "lighttpd.out"));
+        return Stop(), false;
+    }
+    return true;
+}
+
+bool DebianScoreServers::StartFtp(const std::vector<std::string>& options, std::string& error) {
     const fs::path samples = QUOREL_SERVER_SAMPLES;
     // Only the test's copy logs the commands it receives; the sample logs
     // nothing, since vsftpd would write the club password into its logs.
-    const std::vector<std::string> vsftpd = {kVsftpd,
+    std::vector<std::string> vsftpd = {kVsftpd,
                                              (samples / "vsftpd.conf").string(),
                                              "-olisten_port=" + std::to_string(ftpPort),
                                              "-olisten_address=127.0.0.1",
@@ -144,14 +188,10 @@ bool DebianScoreServers::Start(const std::string& password, std::string& error) 
                                              "-oxferlog_std_format=NO",
                                              "-olog_ftp_protocol=YES",
                                              "-ovsftpd_log_file=" + LinuxPath(work / "vsftpd.log")};
-    const std::vector<std::string> lighttpd = {kLighttpd, "-D", "-f", LinuxPath(work / "lighttpd.conf")};
+    vsftpd.insert(vsftpd.end(), options.begin(), options.end());
     if (!StartLinuxProgram(vsftpd, false, work / "vsftpd.out", ftp) || !AwaitListening(ftp, ftpPort)) {
         error = "vsftpd did not start: " + FirstLine(ReadText(work / "vsftpd.out"));
-        return Stop(), false;
-    }
-    if (!StartLinuxProgram(lighttpd, false, work / "lighttpd.out", http) || !AwaitListening(http, httpPort)) {
-        error = "lighttpd did not start: " + FirstLine(ReadText(work / "lighttpd.out"));
-        return Stop(), false;
+        return false;
     }
     return true;
 }
@@ -179,6 +219,42 @@ std::string DebianScoreServers::FtpCommands() const {
         commands += CommandLine(line.substr(start + 4, line.size() - start - 5)) + "\n";
     }
     return commands;
+}
+
+bool LatencyProxy::Start(int32_t delayMs, const std::vector<int32_t>& serverPorts, std::string& error) {
+    std::vector<std::string> arguments = {kPython, QUOREL_LATENCY_PROXY_SCRIPT, std::to_string(delayMs)};
+    for (const int32_t port : serverPorts) arguments.push_back(std::to_string(port));
+    std::istringstream ready(StartLinuxProgram(arguments, true, {}, process) ? ReadyLine(process) : "");
+    std::string word;
+    ready >> word;
+    for (int32_t port = 0; ready >> port;) ports.push_back(port);
+    if (word != "ready" || ports.size() != serverPorts.size()) {
+        Stop();
+        error = "the latency proxy did not start";
+        return false;
+    }
+    return true;
+}
+
+void LatencyProxy::Stop() {
+    StopChild(process, false);
+    ports.clear();
+}
+
+std::vector<std::string> FtpReplies(int32_t port, const std::string& user, const std::string& password,
+                                    const std::vector<std::string>& commands) {
+    TestSocket socket = ConnectLoopback(port);
+    std::string pending;
+    std::string greeting;
+    std::vector<std::string> replies;
+    if (socket != kNoSocket && ReadReply(socket, pending, greeting) &&
+        Ask(socket, pending, "USER " + user).starts_with("331") &&
+        Ask(socket, pending, "PASS " + password).starts_with("230")) {
+        for (const std::string& command : commands) replies.push_back(Ask(socket, pending, command));
+        Ask(socket, pending, "QUIT");
+    }
+    CloseTestSocket(socket);
+    return replies;
 }
 
 SilentServer::SilentServer() { listener = LoopbackListener(port, 8); }

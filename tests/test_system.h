@@ -82,6 +82,14 @@ constexpr TestSocket kNoSocket = -1;
 TestSocket LoopbackListener(int32_t& port, int backlog);
 // A connection to the port, started without waiting for it to complete.
 TestSocket ConnectWithoutWaiting(int32_t port);
+// A connection to the port, waited for; kNoSocket when it is refused.
+TestSocket ConnectLoopback(int32_t port);
 // Whether a connection to the port completes.
 bool LoopbackAccepts(int32_t port);
+// Sends all of the text; false when the connection fails first (a peer that
+// has gone never ends the test through a signal).
+bool SendOnSocket(TestSocket socket, const std::string& text);
+// Appends what arrives within the time; false when nothing came or the peer
+// closed the connection.
+bool ReceiveOnSocket(TestSocket socket, std::string& into, int32_t timeoutMs);
 void CloseTestSocket(TestSocket& socket);

@@ -202,12 +202,40 @@ TestSocket ConnectWithoutWaiting(int32_t port) {
     return socketFd >= 0 ? socketFd : kNoSocket;
 }
 
-bool LoopbackAccepts(int32_t port) {
+TestSocket ConnectLoopback(int32_t port) {
     const int socketFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const sockaddr_in address = LoopbackAddress(port);
-    const bool connected = connect(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    close(socketFd);
+    if (socketFd >= 0 && connect(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        return socketFd;
+    }
+    if (socketFd >= 0) close(socketFd);
+    return kNoSocket;
+}
+
+bool LoopbackAccepts(int32_t port) {
+    TestSocket socket = ConnectLoopback(port);
+    const bool connected = socket != kNoSocket;
+    CloseTestSocket(socket);
     return connected;
+}
+
+bool SendOnSocket(TestSocket socket, const std::string& text) {
+    for (size_t sent = 0; sent < text.size();) {
+        const ssize_t wrote = send(static_cast<int>(socket), text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+        if (wrote <= 0) return false;
+        sent += static_cast<size_t>(wrote);
+    }
+    return true;
+}
+
+bool ReceiveOnSocket(TestSocket socket, std::string& into, int32_t timeoutMs) {
+    pollfd waiting{static_cast<int>(socket), POLLIN, 0};
+    char buffer[512];
+    if (poll(&waiting, 1, timeoutMs) <= 0) return false;
+    const ssize_t got = recv(static_cast<int>(socket), buffer, sizeof buffer, 0);
+    if (got <= 0) return false;
+    into.append(buffer, static_cast<size_t>(got));
+    return true;
 }
 
 void CloseTestSocket(TestSocket& socket) { CloseIfOpen(socket); }

@@ -345,10 +345,34 @@ TestSocket ConnectWithoutWaiting(int32_t port) {
     return socket == INVALID_SOCKET ? kNoSocket : static_cast<TestSocket>(socket);
 }
 
-bool LoopbackAccepts(int32_t port) {
+TestSocket ConnectLoopback(int32_t port) {
     const SOCKET socket = Connecting(port, true);
-    if (socket == INVALID_SOCKET) return false;
-    closesocket(socket);
+    return socket == INVALID_SOCKET ? kNoSocket : static_cast<TestSocket>(socket);
+}
+
+bool LoopbackAccepts(int32_t port) {
+    TestSocket socket = ConnectLoopback(port);
+    const bool connected = socket != kNoSocket;
+    CloseTestSocket(socket);
+    return connected;
+}
+
+bool SendOnSocket(TestSocket socket, const std::string& text) {
+    for (size_t sent = 0; sent < text.size();) {
+        const int wrote = send(AsSocket(socket), text.data() + sent, static_cast<int>(text.size() - sent), 0);
+        if (wrote <= 0) return false;
+        sent += static_cast<size_t>(wrote);
+    }
+    return true;
+}
+
+bool ReceiveOnSocket(TestSocket socket, std::string& into, int32_t timeoutMs) {
+    WSAPOLLFD waiting{AsSocket(socket), POLLRDNORM, 0};
+    char buffer[512];
+    if (WSAPoll(&waiting, 1, timeoutMs) <= 0) return false;
+    const int got = recv(AsSocket(socket), buffer, sizeof buffer, 0);
+    if (got <= 0) return false;
+    into.append(buffer, static_cast<size_t>(got));
     return true;
 }
 

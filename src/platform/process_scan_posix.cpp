@@ -50,6 +50,7 @@ bool ProgramRunning(std::span<const std::string_view> names) {
     return false;
 }
 
+// Departure: capture-guard-by-process. The guard looks for a running capture program.
 bool PacketCaptureRunning() { return ProgramRunning(kCapturePrograms); }
 
 void SetTestProcessRoot(const std::string& root) { processRootForTests = root; }

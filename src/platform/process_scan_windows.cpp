@@ -45,4 +45,5 @@ bool ProgramRunning(std::span<const std::string_view> names) {
     return found;
 }
 
+// Departure: capture-guard-by-process. The guard looks for a running capture program.
 bool PacketCaptureRunning() { return ProgramRunning(kCapturePrograms); }
