@@ -151,6 +151,9 @@ cp -a "$pristine" "$wine_work/tests"
 echo "== the suite under Wine"
 export WINEPREFIX="$PWD/$wine_work/tests"
 wineserver -p
+# Wine's own services start with the first program and keep its output
+# open; started here, they hold nothing the tests' runner waits on.
+wine cmd /c exit >/dev/null 2>&1 </dev/null
 status=0
 xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir build-windows -j"$jobs" --output-on-failure \
   -E 'ExchangeLoad|ExchangeTurnsLoad' || status=$?
