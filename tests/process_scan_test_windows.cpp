@@ -23,9 +23,13 @@ constexpr std::array<std::string_view, 2> kNames = {"dumpcap.exe", "tshark.exe"}
 class RunningAs {
 public:
     RunningAs(const fs::path& folder, const char* name) {
-        const fs::path program = folder / name;
+        // A folder each: Windows' names know no case, so DumpCap.EXE would
+        // find the dumpcap.exe of the case before.
+        static int runs = 0;
+        const fs::path program = folder / ("run" + std::to_string(++runs)) / name;
         std::error_code failure;
-        fs::copy_file(QUOREL_IDLE_PROGRAM, program, failure);
+        fs::create_directories(program.parent_path(), failure);
+        if (!failure) fs::copy_file(QUOREL_IDLE_PROGRAM, program, failure);
         started = !failure && StartProgram({program.string()}, folder / "idle.out", child);
     }
     ~RunningAs() { StopChild(child, true); }

@@ -108,9 +108,10 @@ bool ScoreServers::AwaitReady(std::string& error) {
     int plain = 0;
     int http = 0;
     int ftp = 0;
-    if (std::sscanf(ReadyLine(process).c_str(), "ready %d %d %d", &plain, &http, &ftp) != 3) {
+    const std::string line = ReadyLine(process);
+    if (std::sscanf(line.c_str(), "ready %d %d %d", &plain, &http, &ftp) != 3) {
         Stop();
-        error = "the score servers did not start (is python3-pyftpdlib installed?)";
+        error = "the score servers did not start (is python3-pyftpdlib installed?): " + line;
         return false;
     }
     plainHttpPort = plain;
