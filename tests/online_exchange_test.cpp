@@ -14,6 +14,7 @@
 #include <optional>
 #include <ostream>
 #include <random>
+#include <regex>
 #include <span>
 #include <string>
 #include <thread>
@@ -39,6 +40,13 @@
 #include "test_system.h"
 
 namespace {
+
+// A POSIX extended regular expression found in the text, `.` matching line
+// ends too. googletest's own ContainsRegex knows no brackets or counts on
+// Windows.
+MATCHER_P(ContainsPattern, pattern, "contains /" + std::string(pattern) + "/") {
+    return std::regex_search(arg, std::regex(pattern, std::regex::extended));
+}
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -338,7 +346,7 @@ protected:
         const std::string commands = FtpCommands();
         EXPECT_THAT(commands, HasSubstr("CWD /Private/Game_Scores/\n"));
         EXPECT_THAT(commands, HasSubstr("TYPE I\n"));
-        EXPECT_THAT(commands, ::testing::ContainsRegex("STOR Quorel\\.hex\\.[0-9a-f]{8}\\.part\n"
+        EXPECT_THAT(commands, ContainsPattern("STOR Quorel\\.hex\\.[0-9a-f]{8}\\.part\n"
                                                        "RNFR Quorel\\.hex\\.[0-9a-f]{8}\\.part\n"
                                                        "RNTO Quorel\\.hex\n"));
         EXPECT_THAT(commands, ::testing::Not(HasSubstr("STOR Quorel.hex\n")));
@@ -349,7 +357,7 @@ protected:
     // The turn taken before the last look at the server's file, and given
     // back once the upload is in place.
     void ExpectTheUploadInATurn() {
-        EXPECT_THAT(FtpCommands(), ::testing::ContainsRegex("MKD Quorel\\.lock\n.*"
+        EXPECT_THAT(FtpCommands(), ContainsPattern("MKD Quorel\\.lock\n.*"
                                                             "STOR Quorel\\.hex\\.[0-9a-f]{8}\\.part\n.*"
                                                             "RNTO Quorel\\.hex\n.*"
                                                             "RMD Quorel\\.lock\n"));
@@ -788,7 +796,7 @@ TEST_F(RenameRefused, TheServerGetsTheFileDirectly) {
     EXPECT_EQ(game.scores.StatusText, "all done");
     ExpectTablesMerged();
     ExpectServerFileIsTheIni();
-    EXPECT_THAT(FtpCommands(), ::testing::ContainsRegex("RNFR (Quorel\\.hex\\.[0-9a-f]{8}\\.part)\n.*"
+    EXPECT_THAT(FtpCommands(), ContainsPattern("RNFR (Quorel\\.hex\\.[0-9a-f]{8}\\.part)\n.*"
                                                         "DELE Quorel\\.hex\\.[0-9a-f]{8}\\.part\n.*"
                                                         "STOR Quorel\\.hex\n"));
     EXPECT_EQ(std::distance(fs::directory_iterator(ServerFile().parent_path()), fs::directory_iterator()), 1);
@@ -862,7 +870,7 @@ TEST_F(TurnHeldElsewhere, ALockStampedLongAgoIsTakenOver) {
     EXPECT_EQ(game.scores.StatusText, "all done");
     ExpectTablesMerged();
     ExpectServerFileIsTheIni();
-    EXPECT_THAT(FtpCommands(), ::testing::ContainsRegex("RNFR Quorel\\.lock/turn\n"
+    EXPECT_THAT(FtpCommands(), ContainsPattern("RNFR Quorel\\.lock/turn\n"
                                                         "RNTO (Quorel\\.hex\\.[0-9a-f]{8}\\.part)\n"
                                                         "MDTM Quorel\\.hex\\.[0-9a-f]{8}\\.part\n.*"
                                                         "RMD Quorel\\.lock\n"));

@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kStopGraceMs = 3000;
+constexpr int kConnectBackMs = 20000;
 constexpr const char* kPython = "/usr/bin/python3";
 
 void StartWinsock() {
@@ -73,18 +74,6 @@ std::wstring ZPath(const std::string& linuxPath) {
     return path;
 }
 
-// Two ends of one loopback connection.
-bool SocketPair(SOCKET& ours, SOCKET& theirs) {
-    int32_t port = 0;
-    TestSocket listener = LoopbackListener(port, 1);
-    ours = AsSocket(ConnectWithoutWaiting(port));
-    theirs = listener != kNoSocket ? accept(AsSocket(listener), nullptr, nullptr) : INVALID_SOCKET;
-    CloseTestSocket(listener);
-    u_long blocking = 0;
-    if (ours != INVALID_SOCKET) ioctlsocket(ours, FIONBIO, &blocking);
-    return ours != INVALID_SOCKET && theirs != INVALID_SOCKET;
-}
-
 bool Launch(const std::wstring& program, const std::vector<std::string>& arguments, HANDLE input, HANDLE output,
             PROCESS_INFORMATION& started) {
     STARTUPINFOW startup{};
@@ -98,23 +87,32 @@ bool Launch(const std::wstring& program, const std::vector<std::string>& argumen
                           &startup, &started) != 0;
 }
 
-// Linux programs talk through a socket, so that a Linux process can hold it.
-bool StartTalking(const std::vector<std::string>& arguments, ChildProcess& child) {
-    StartWinsock();
-    SOCKET ours = INVALID_SOCKET;
-    SOCKET theirs = INVALID_SOCKET;
-    if (!SocketPair(ours, theirs)) return false;
-    SetHandleInformation(reinterpret_cast<HANDLE>(theirs), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+// Wine hands a Linux program none of the handles it is given (its standard
+// input is /dev/null), so a Linux program is started through
+// tests/linux_child.py, which connects back to a loopback port the test
+// listens on: in "talk" mode the program itself then reads and writes that
+// connection; in "run" mode the wrapper reports on it (linux_child.py).
+bool StartTalking(const std::vector<std::string>& arguments, const char* mode, const std::string& output,
+                  ChildProcess& child) {
+    int32_t port = 0;
+    TestSocket listener = LoopbackListener(port, 1);
+    if (listener == kNoSocket) return false;
+    std::vector<std::string> wrapped = {kPython, QUOREL_LINUX_CHILD_SCRIPT, std::to_string(port), mode, output};
+    wrapped.insert(wrapped.end(), arguments.begin(), arguments.end());
     PROCESS_INFORMATION started{};
-    const auto end = reinterpret_cast<HANDLE>(theirs);
-    const bool launched = Launch(ZPath(arguments[0]), arguments, end, end, started);
-    closesocket(theirs);
-    if (!launched) {
-        closesocket(ours);
-        return false;
-    }
-    child.process = started.hProcess != nullptr ? reinterpret_cast<intptr_t>(started.hProcess) : -1;
+    const bool launched = Launch(ZPath(kPython), wrapped, nullptr, nullptr, started);
+    WSAPOLLFD waiting{AsSocket(listener), POLLRDNORM, 0};
+    const SOCKET ours = launched && WSAPoll(&waiting, 1, kConnectBackMs) > 0
+                            ? accept(AsSocket(listener), nullptr, nullptr)
+                            : INVALID_SOCKET;
+    CloseTestSocket(listener);
+    // Wine's handle on a Linux process tells nothing: the wrapper says how it ended.
+    if (started.hProcess != nullptr) CloseHandle(started.hProcess);
     if (started.hThread != nullptr) CloseHandle(started.hThread);
+    if (ours == INVALID_SOCKET) return false;
+    u_long blocking = 0;
+    ioctlsocket(ours, FIONBIO, &blocking);
+    child.process = -1;
     child.input = child.output = static_cast<intptr_t>(ours);
     return true;
 }
@@ -155,11 +153,8 @@ bool StartProgram(const std::vector<std::string>& arguments, const fs::path& out
 
 bool StartLinuxProgram(const std::vector<std::string>& arguments, bool talk, const fs::path& output,
                        ChildProcess& child) {
-    if (talk) return StartTalking(arguments, child);
-    std::vector<std::string> wrapped = {kPython, QUOREL_LINUX_CHILD_SCRIPT,
-                                        output.empty() ? "-" : LinuxPath(output)};
-    wrapped.insert(wrapped.end(), arguments.begin(), arguments.end());
-    if (!StartTalking(wrapped, child)) return false;
+    if (talk) return StartTalking(arguments, "talk", "-", child);
+    if (!StartTalking(arguments, "run", output.empty() ? "-" : LinuxPath(output), child)) return false;
     // The wrapper says so once the program runs.
     return ReadChildLine(child, 10000).value_or("") == "started";
 }
