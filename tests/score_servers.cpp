@@ -49,6 +49,10 @@ std::string CommandLine(const std::string& received) {
     return command;
 }
 
+// A sample configuration as the Linux servers name it (a Windows path would
+// join it with a backslash).
+std::string SamplePath(const char* name) { return std::string(QUOREL_SERVER_SAMPLES) + "/" + name; }
+
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
 // The first line a child writes, once it is ready; empty when it ends or
@@ -143,8 +147,7 @@ bool DebianScoreServers::Prepare(const std::string& password, std::string& error
     }
     httpPort = UnusedLoopbackPort();
     ftpPort = UnusedLoopbackPort();
-    const fs::path samples = QUOREL_SERVER_SAMPLES;
-    return WriteText(work / "lighttpd.conf", "include \"" + (samples / "lighttpd.conf").string() +
+    return WriteText(work / "lighttpd.conf", "include \"" + SamplePath("lighttpd.conf") +
                                                  "\"\n"
                                                  "server.document-root := \"" +
                                                  LinuxPath(root) +
@@ -175,11 +178,10 @@ bool DebianScoreServers::Start(const std::string& password, std::string& error,
 }
 
 bool DebianScoreServers::StartFtp(const std::vector<std::string>& options, std::string& error) {
-    const fs::path samples = QUOREL_SERVER_SAMPLES;
     // Only the test's copy logs the commands it receives; the sample logs
     // nothing, since vsftpd would write the club password into its logs.
     std::vector<std::string> vsftpd = {kVsftpd,
-                                             (samples / "vsftpd.conf").string(),
+                                             SamplePath("vsftpd.conf"),
                                              "-olisten_port=" + std::to_string(ftpPort),
                                              "-olisten_address=127.0.0.1",
                                              "-oanon_root=" + LinuxPath(root),
