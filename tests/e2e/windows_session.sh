@@ -27,9 +27,10 @@ zip=$(realpath "$1")
 setup=$(realpath "$2")
 bin=$(realpath "$3")
 pristine=$4
-output=$5
-linux_settings_info=${6:-}
-mkdir -p "$output"
+# Whole paths: the session starts each game from a folder of its own.
+mkdir -p "$5"
+output=$(realpath "$5")
+linux_settings_info=${6:+$(realpath "$6")}
 source "$(dirname "$0")/session_lib.sh"
 require_x_tools
 
