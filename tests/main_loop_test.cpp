@@ -212,7 +212,6 @@ TEST_F(MainLoop, EveryPassPresentsAFullFrameEvenTheLastOne) {
     EXPECT_EQ(height, 528);
     ASSERT_EQ(frame.size(), 514u * 528u);
     EXPECT_EQ(FramePixel(0, 0), 0u) << "the back buffer is cleared to black";
-    SaveFrame("main_loop_last_pass");
 }
 
 }  // namespace
