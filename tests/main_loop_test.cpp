@@ -2,6 +2,8 @@
 // run headless through the real main loop.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -9,7 +11,8 @@
 #include "app/homepage.h"
 #include "app/shortcuts.h"
 #include "audio/sound_effects.h"
-#include "headless_game.h"
+#include "game_driver.h"
+#include "gfx/animated.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
 #include "state/build_constants.h"
@@ -42,59 +45,6 @@ TEST_F(MainLoop, TheMissingCompositorLibraryAnswersZero) {
     EXPECT_EQ(SetComposition(2), 0);
 }
 
-struct ToggleCase {
-    int32_t code;
-    uint8_t Game::*option;
-};
-
-TEST_F(MainLoop, LetterShortcutsToggleTheirOptionInEitherCase) {
-    const std::vector<ToggleCase> cases{
-        {'b', &Game::optionBackground},  {'B', &Game::optionBackground},  {'s', &Game::optionSoundFx},
-        {'S', &Game::optionSoundFx},     {'r', &Game::optionRasterlines}, {'R', &Game::optionRasterlines},
-        {'i', &Game::optionChapterinfo}, {'I', &Game::optionChapterinfo},
-    };
-    for (const ToggleCase& c : cases) {
-        uint8_t before = game.*(c.option);
-        Type(c.code);
-        EXPECT_EQ(game.*(c.option), before != 0 ? 0 : 1) << static_cast<char>(c.code);
-    }
-}
-
-TEST_F(MainLoop, MusicKeyTogglesTheMusicOptionInEitherCase) {
-    int32_t before = game.optionMusic;
-    Type('m');
-    EXPECT_EQ(game.optionMusic, before != 0 ? 0 : 1);
-    Type('M');
-    EXPECT_EQ(game.optionMusic, before);
-}
-
-TEST_F(MainLoop, GameModeKeyWorksOnlyOnScoresAndSettingsAndWrapsAfterFive) {
-    Type('g');
-    EXPECT_EQ(game.gameMode, 0) << "g on the title changes nothing";
-    game.screen = Screen::Scores;
-    game.gameMode = 5;
-    Type('G');
-    EXPECT_EQ(game.gameMode, 0);
-    game.screen = Screen::Settings;
-    Type('g');
-    EXPECT_EQ(game.gameMode, 1);
-}
-
-TEST_F(MainLoop, BackspaceAndItsPunctuationTwinEndTheClock) {
-    for (int32_t code : {8, int32_t{'('}}) {
-        game.timeLeft = 42;
-        Type(code);
-        EXPECT_EQ(game.timeLeft, 0) << code;
-        EXPECT_FALSE(LoopHasEnded());
-    }
-}
-
-TEST_F(MainLoop, TopOfListKeyResetsTheScorePage) {
-    game.ScorePage = 40;
-    Type('t');
-    EXPECT_EQ(game.ScorePage, 0);
-}
-
 TEST_F(MainLoop, SpaceAndForeignCharactersDoNothing) {
     Game before = game;
     Type(' ');
@@ -120,21 +70,196 @@ TEST_F(MainLoop, HomepageKeyOpensTheHomepageOrSoundsTheError) {
     }
 }
 
-TEST_F(MainLoop, EscAndSemicolonEndTheLoopAfterTheirPass) {
-    for (int32_t code : {27, int32_t{';'}}) {
-        Type(code);
-        EXPECT_TRUE(LoopHasEnded()) << code;
-        EXPECT_EQ(game.passEvent, kEventClose);
-        Pass();
-        EXPECT_FALSE(LoopHasEnded());
-    }
-}
-
 TEST_F(MainLoop, TheWindowsCloseBoxEndsTheLoop) {
     PushTestCloseRequest();
     Pass();
     EXPECT_TRUE(LoopHasEnded());
 }
+
+// What a shortcut does; every other thing a shortcut could change stays.
+enum class Effect {
+    Nothing,
+    EndsTheClock,
+    LeavesByTheLabel,
+    EndsTheLoop,
+    TogglesBackground,
+    NextGameMode,
+    OpensTheHomepage,  // or sounds the error, where there is none
+    TogglesChapterinfo,
+    TogglesMusic,
+    ExportsTheScores,
+    Pauses,
+    TogglesRasterlines,
+    TogglesSoundFx,
+    FirstScorePage,
+};
+
+struct ShortcutCase {
+    const char* name;
+    int32_t code;  // as typed
+    Screen screen;
+    Effect effect;
+};
+
+// Every shortcut, each in upper and lower case or as its punctuation twin,
+// where it acts and, for those bound to a screen, where it does not.
+const ShortcutCase kShortcuts[] = {
+    {"Backspace", 8, Screen::Play, Effect::EndsTheClock},
+    {"OpeningBracket", '(', Screen::Play, Effect::EndsTheClock},
+    {"Enter", 13, Screen::Settings, Effect::LeavesByTheLabel},
+    {"Minus", '-', Screen::Settings, Effect::LeavesByTheLabel},
+    {"Enter", 13, Screen::Title, Effect::Nothing},
+    {"Minus", '-', Screen::Title, Effect::Nothing},
+    {"Esc", 27, Screen::Title, Effect::EndsTheLoop},
+    {"Semicolon", ';', Screen::Title, Effect::EndsTheLoop},
+    {"B", 'B', Screen::Title, Effect::TogglesBackground},
+    {"b", 'b', Screen::Play, Effect::TogglesBackground},
+    {"G", 'G', Screen::Scores, Effect::NextGameMode},
+    {"g", 'g', Screen::Settings, Effect::NextGameMode},
+    {"g", 'g', Screen::Title, Effect::Nothing},
+    {"G", 'G', Screen::Play, Effect::Nothing},
+    {"H", 'H', Screen::Title, Effect::OpensTheHomepage},
+    {"h", 'h', Screen::Scores, Effect::OpensTheHomepage},
+    {"I", 'I', Screen::Title, Effect::TogglesChapterinfo},
+    {"i", 'i', Screen::Settings, Effect::TogglesChapterinfo},
+    {"M", 'M', Screen::Title, Effect::TogglesMusic},
+    {"m", 'm', Screen::Play, Effect::TogglesMusic},
+    {"O", 'O', Screen::Scores, Effect::ExportsTheScores},
+    {"o", 'o', Screen::Scores, Effect::ExportsTheScores},
+    {"o", 'o', Screen::Title, Effect::Nothing},
+    {"P", 'P', Screen::Play, Effect::Pauses},
+    {"p", 'p', Screen::Title, Effect::Pauses},
+    {"R", 'R', Screen::Title, Effect::TogglesRasterlines},
+    {"r", 'r', Screen::Play, Effect::TogglesRasterlines},
+    {"S", 'S', Screen::Title, Effect::TogglesSoundFx},
+    {"s", 's', Screen::Settings, Effect::TogglesSoundFx},
+    {"T", 'T', Screen::Title, Effect::FirstScorePage},
+    {"t", 't', Screen::Scores, Effect::FirstScorePage},
+};
+
+void PrintTo(const ShortcutCase& shortcut, std::ostream* out) { *out << shortcut.name << " typed"; }
+
+// What a shortcut can change, as seen after its pass.
+struct Seen {
+    uint8_t background = 0;
+    uint8_t chapterinfo = 0;
+    uint8_t rasterlines = 0;
+    uint8_t soundFx = 0;
+    int32_t music = 0;
+    int32_t gameMode = 0;
+    int32_t timeLeft = 0;
+    int32_t scorePage = 0;
+    bool loopEnded = false;
+    bool leaving = false;   // the screen fades out
+    bool exported = false;  // Quorel.hex is written
+    bool paused = false;    // many frames went by in one pass
+    bool homepage = false;  // an address was opened, or the error sounded
+    bool operator==(const Seen&) const = default;
+};
+
+uint8_t Flipped(uint8_t option) { return option != 0 ? 0 : 1; }
+
+Seen AfterEffect(Seen seen, Effect effect) {
+    switch (effect) {
+        case Effect::Nothing: break;
+        case Effect::EndsTheClock: seen.timeLeft = 0; break;
+        case Effect::LeavesByTheLabel: seen.leaving = true; break;
+        case Effect::EndsTheLoop: seen.loopEnded = true; break;
+        case Effect::TogglesBackground: seen.background = Flipped(seen.background); break;
+        case Effect::NextGameMode: seen.gameMode = (seen.gameMode + 1) % 6; break;
+        case Effect::OpensTheHomepage: seen.homepage = true; break;
+        case Effect::TogglesChapterinfo: seen.chapterinfo = Flipped(seen.chapterinfo); break;
+        case Effect::TogglesMusic: seen.music = seen.music != 0 ? 0 : 1; break;
+        case Effect::ExportsTheScores: seen.exported = true; break;
+        case Effect::Pauses: seen.paused = true; break;
+        case Effect::TogglesRasterlines: seen.rasterlines = Flipped(seen.rasterlines); break;
+        case Effect::TogglesSoundFx: seen.soundFx = Flipped(seen.soundFx); break;
+        case Effect::FirstScorePage: seen.scorePage = 0; break;
+    }
+    return seen;
+}
+
+class Shortcuts : public GameDriver, public ::testing::WithParamInterface<ShortcutCase> {
+protected:
+    void SetUp() override {
+        GameDriver::SetUp();
+        WaitForFade();
+    }
+
+    void OpenScreen(Screen screen) {
+        if (screen == Screen::Settings) ChooseTitleItem(2);
+        if (screen == Screen::Scores) ChooseTitleItem(3);
+        if (screen == Screen::Play) StartGameFromTitle(0);
+        ASSERT_EQ(game.screen, screen);
+    }
+
+    // Values the shortcuts change visibly, and no second of the clock falling
+    // in the key's pass. The pause runs until a key lightens it again.
+    void Arrange(const ShortcutCase& c) {
+        game.ScorePage = 40;
+        game.gameMode = c.screen == Screen::Scores ? 5 : game.gameMode;
+        game.timeLeft = 42;
+        game.playScreen.lastSecondTick = Now();
+        if (c.effect == Effect::Pauses) {
+            SetTestWaitAdvance(17);
+            ScheduleTestCharacter(Now() + 17 * 20, 'x');
+        }
+        errorsBefore = SoundVoicesSounding(kSoundError);
+        framesBefore = PresentedFrameCount();
+        addressBefore = LastOpenedWebAddress();
+    }
+
+    Seen Look() const {
+        Seen seen;
+        seen.background = game.optionBackground;
+        seen.chapterinfo = game.optionChapterinfo;
+        seen.rasterlines = game.optionRasterlines;
+        seen.soundFx = game.optionSoundFx;
+        seen.music = game.optionMusic;
+        seen.gameMode = game.gameMode;
+        seen.timeLeft = game.timeLeft;
+        seen.scorePage = game.ScorePage;
+        seen.loopEnded = LoopHasEnded();
+        seen.leaving = game.flow.fadePulse.running != 0;
+        seen.exported = std::filesystem::exists("Quorel.hex");
+        seen.paused = PresentedFrameCount() - framesBefore > 2;
+        seen.homepage = LastOpenedWebAddress() != addressBefore || SoundVoicesSounding(kSoundError) > errorsBefore;
+        return seen;
+    }
+
+    int32_t errorsBefore = 0;
+    uint32_t framesBefore = 0;
+    std::string addressBefore;
+};
+
+TEST_P(Shortcuts, DoWhatTheyAreForAndNothingElse) {
+    const ShortcutCase& c = GetParam();
+    OpenScreen(c.screen);
+    Arrange(c);
+    const Seen before = Look();
+    Type(c.code);
+    EXPECT_EQ(Look(), AfterEffect(before, c.effect));
+    if (c.effect == Effect::EndsTheLoop) {
+        EXPECT_EQ(game.passEvent, kEventClose);
+        Pass();
+        EXPECT_FALSE(LoopHasEnded()) << "only the pass of the key ends";
+    }
+}
+
+std::string ScreenName(Screen screen) {
+    switch (screen) {
+        case Screen::Title: return "Title";
+        case Screen::Settings: return "Settings";
+        case Screen::Scores: return "Scores";
+        case Screen::Play: return "Play";
+        default: return "Other";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKey, Shortcuts, ::testing::ValuesIn(kShortcuts),
+                         [](const ::testing::TestParamInfo<ShortcutCase>& param) {
+                             return std::string(param.param.name) + "On" + ScreenName(param.param.screen);
+                         });
 
 TEST_F(MainLoop, EnterAndMinusClickTheMenuLabelAwayFromTheTitle) {
     game.screen = Screen::Settings;
@@ -152,14 +277,6 @@ TEST_F(MainLoop, EnterAndMinusClickTheMenuLabelAwayFromTheTitle) {
     Type(13);
     EXPECT_EQ(game.passEvent, kEventChar);
     EXPECT_EQ(game.mouseX, -1);
-}
-
-TEST_F(MainLoop, EnterOnTheTitleDoesNothing) {
-    game.passEvent = 0;
-    game.mouseX = 3;
-    RunShortcut(13);
-    EXPECT_EQ(game.passEvent, 0);
-    EXPECT_EQ(game.mouseX, 3);
 }
 
 TEST_F(MainLoop, NameEntryTakesEveryCharacterUnmaskedAndRunsNoShortcut) {
