@@ -3,46 +3,142 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "platform/composition.h"
-#include "app/homepage.h"
 #include "app/shortcuts.h"
 #include "audio/sound_effects.h"
+#include "frame_check.h"
+#include "game/board.h"
 #include "game_driver.h"
 #include "gfx/animated.h"
+#include "platform/composition.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
 #include "state/build_constants.h"
 
+namespace fs = std::filesystem;
+
 namespace {
 
-using MainLoop = HeadlessGame;
+using MainLoop = GameDriver;
 
-TEST_F(MainLoop, StartUpSetsTheDefaultsAndOpensOnTheTitle) {
-    EXPECT_EQ(game.clientWidth, 514);
-    EXPECT_EQ(game.clientHeight, 528);
-    EXPECT_EQ(game.surfaceWidth, 514);
-    EXPECT_EQ(game.surfaceHeight, 528);
-    EXPECT_EQ(game.board.cellWidth, 16);
-    EXPECT_EQ(game.board.cellHeight, 16);
-    EXPECT_EQ(game.board.gridMax, 6);
-    EXPECT_EQ(game.board.patternSize, 3);
+// The first frame a player sees is the whole 514 x 528 window, with the
+// title's five items on it.
+TEST_F(MainLoop, StartUpOpensTheTitleInA514By528Frame) {
+    ASSERT_TRUE(PassUntil(FadeIsOver));
+    const Frame frame = LastFrame();
+    EXPECT_EQ(frame.width, 514);
+    EXPECT_EQ(frame.height, 528);
     EXPECT_EQ(game.screen, Screen::Title);
-    EXPECT_FALSE(game.exchange.startRequested);
-    EXPECT_EQ(game.gameModeCaptions[2], "120 Seconds");
-    EXPECT_EQ(game.gameModeCaptions[5], "120 Wired");
-    ASSERT_FALSE(game.startDirectory.empty());
-    EXPECT_EQ(game.startDirectory.back(), '/');
+    for (int32_t item = 1; item <= 5; ++item) {
+        const MenuItem& entry = game.gfx.menuItems[static_cast<size_t>(item)];
+        EXPECT_GT(Brightest(frame, {entry.x, entry.y, entry.width, entry.height}), 40) << "item " << item;
+    }
 }
 
-TEST_F(MainLoop, TheMissingCompositorLibraryAnswersZero) {
-    EXPECT_EQ(game.compositionState, 0);
-    EXPECT_EQ(QueryComposition(), 0);
-    EXPECT_EQ(SetComposition(1), 0);
+// The score screen offers the exchange (none has started by itself), and its
+// export names the six modes' tables.
+TEST_F(MainLoop, TheScoresOfferTheExchangeAndNameTheSixModes) {
+    ChooseTitleItem(3);
+    EXPECT_EQ(game.scores.StatusText, "online submit");
+    EXPECT_EQ(game.exchange.step, ExchangeStep::Idle);
+    Type('o');
+    std::ifstream file("Quorel.hex", std::ios::binary);
+    std::vector<std::string> captions;
+    std::string line;
+    for (int32_t number = 0; std::getline(file, line); ++number) {
+        if (number % 102 == 0) captions.push_back(line);
+    }
+    EXPECT_EQ(captions, (std::vector<std::string>{"60 Seconds\r", "90 Seconds\r", "120 Seconds\r", "60 Wired\r",
+                                                  "90 Wired\r", "120 Wired\r"}));
+}
+
+// The settings go back into the folder the game started in, whatever the
+// current folder is by then.
+TEST_F(MainLoop, TheSettingsAreSavedInTheFolderTheGameStartedIn) {
+    const fs::path elsewhere = scratch / "elsewhere";
+    fs::create_directory(elsewhere);
+    fs::current_path(elsewhere);
+    ShutDown();
+    shutDown = true;
+    EXPECT_TRUE(fs::exists(scratch / "Quorel.ini"));
+    EXPECT_FALSE(fs::exists(elsewhere / "Quorel.ini"));
+}
+
+// A first game shows seven columns and rows of 16-pixel cells, a stone in
+// every cell that has one, and nothing right of or below them.
+TEST_F(MainLoop, TheFirstGameShowsSevenBySevenCellsOfSixteenPixels) {
+    StartGameFromTitle(0);
+    Passes(40);
+    const Frame frame = LastFrame();
+    const BoardState& board = game.board;
+    for (int32_t row = 0; row <= 7; ++row) {
+        for (int32_t column = 0; column <= 7; ++column) {
+            const uint32_t middle = frame.At(board.boardOriginX + column * 16 + 8, board.boardOriginY + row * 16 + 8);
+            const bool stone = row < 7 && column < 7 && board.board[CellIndex(column, row)].stone != 0;
+            EXPECT_EQ((middle & 0xFF) > 40, stone) << column << "," << row;
+        }
+    }
+}
+
+// The compositor switch serves Windows, whose dwmapi.dll it loads by name;
+// other systems lack the library and never get here. Starting up leaves
+// composition as it found it, and the switch takes nothing but off and on.
+TEST_F(MainLoop, StartUpLeavesTheCompositionAsItFoundIt) {
+    const uintptr_t library = LoadSystemLibrary("dwmapi.dll");
+    if (library == 0) GTEST_SKIP() << "this system has no compositor library";
+    FreeSystemLibrary(library);
+    EXPECT_EQ(QueryComposition(), game.compositionState);
     EXPECT_EQ(SetComposition(2), 0);
+    EXPECT_EQ(SetComposition(-1), 0);
+    EXPECT_EQ(QueryComposition(), game.compositionState);
+}
+
+// A file laid down for the length of a test.
+struct RemovedAtEnd {
+    fs::path file;
+    ~RemovedAtEnd() {
+        std::error_code ignored;
+        fs::remove(file, ignored);
+    }
+};
+
+// What a file address keeps as it is; every other byte is written %XX.
+constexpr const char* kPlainInAddresses = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-._~/";
+
+// H opens the homepage the build names or, without one, the README lying
+// beside the program, as a file address; without either it sounds the
+// error. A test program has no README beside it, so this one lays one there
+// for a moment.
+TEST_F(MainLoop, HomepageKeyOpensTheHomepageOrTheReadmeBesideTheProgram) {
+    const std::string homepage = kHomepageAddress;
+    const fs::path readme = fs::canonical("/proc/self/exe").parent_path() / "README.html";
+    ASSERT_FALSE(fs::exists(readme)) << "a README left behind by another run: " << readme;
+    Passes(40);  // no sound plays while the title fades in
+    if (homepage.empty()) {
+        const std::string opened = LastOpenedWebAddress();
+        Type('h');
+        EXPECT_GE(SoundVoicesSounding(kSoundError), 1);
+        EXPECT_EQ(LastOpenedWebAddress(), opened) << "nothing opened";
+    }
+    {
+        const RemovedAtEnd laid{readme};
+        std::ofstream(readme) << "<html></html>";
+        const int32_t errors = SoundVoicesSounding(kSoundError);
+        Type('H');
+        EXPECT_EQ(SoundVoicesSounding(kSoundError), errors);
+    }
+    const std::string opened = LastOpenedWebAddress();
+    if (!homepage.empty()) {
+        EXPECT_EQ(opened, homepage);
+    } else if (readme.string().find_first_not_of(kPlainInAddresses) == std::string::npos) {
+        EXPECT_EQ(opened, "file://" + readme.string());
+    } else {
+        EXPECT_TRUE(opened.starts_with("file://") && opened.ends_with("/README.html")) << opened;
+    }
 }
 
 TEST_F(MainLoop, SpaceAndForeignCharactersDoNothing) {
@@ -54,20 +150,6 @@ TEST_F(MainLoop, SpaceAndForeignCharactersDoNothing) {
     EXPECT_EQ(game.optionBackground, before.optionBackground);
     EXPECT_EQ(game.optionMusic, before.optionMusic);
     EXPECT_FALSE(LoopHasEnded());
-}
-
-// H opens what the build points at; a test program has no README beside it
-// unless the build names a homepage, and then the key sounds the error.
-TEST_F(MainLoop, HomepageKeyOpensTheHomepageOrSoundsTheError) {
-    const std::string expected = HomepageAddress(kHomepageAddress, ProgramFolder());
-    Passes(40);  // no sound plays while the title fades in
-    Type('h');
-    if (expected.empty()) {
-        EXPECT_GE(SoundVoicesSounding(kSoundError), 1);
-        EXPECT_EQ(LastOpenedWebAddress(), "");
-    } else {
-        EXPECT_EQ(LastOpenedWebAddress(), expected);
-    }
 }
 
 TEST_F(MainLoop, TheWindowsCloseBoxEndsTheLoop) {
