@@ -115,7 +115,8 @@ constexpr const char* kPlainInAddresses = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJK
 // for a moment.
 TEST_F(MainLoop, HomepageKeyOpensTheHomepageOrTheReadmeBesideTheProgram) {
     const std::string homepage = kHomepageAddress;
-    const fs::path readme = fs::canonical("/proc/self/exe").parent_path() / "README.html";
+    ASSERT_FALSE(ProgramFolder().empty());
+    const fs::path readme = fs::path(ProgramFolder()) / "README.html";
     ASSERT_FALSE(fs::exists(readme)) << "a README left behind by another run: " << readme;
     Passes(40);  // no sound plays while the title fades in
     if (homepage.empty()) {
