@@ -89,4 +89,4 @@ void SaveSettings() { WriteSettingsFile(); }
 // game died or the disk filled halfway. The new file is built beside it
 // instead and renamed over it only once it is whole, in its container and on
 // the disk.
-bool WriteSettingsFile() { return SaveContainerFile(SettingsPath(), SettingsPayloadBytes(CurrentSettings())); }
+bool WriteSettingsFile() { return !SaveContainerFile(SettingsPath(), SettingsPayloadBytes(CurrentSettings())); }
