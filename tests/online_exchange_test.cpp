@@ -175,7 +175,7 @@ protected:
         StartServers();
         if (HasFatalFailure() || IsSkipped()) return;
         SetLocalState();
-        ASSERT_TRUE(WriteSettingsFile());
+        ASSERT_TRUE(SaveSettings());
         iniBefore = *FileBytes("Quorel.ini");
         serverFileBefore = ServerContainer();
         PutServerFile(serverFileBefore);
@@ -646,7 +646,7 @@ TEST_P(HostileServer, IsShruggedOff) {
     }
     ExpectServerFileUnchanged();
     // No file the server hands out costs a later save.
-    ASSERT_TRUE(WriteSettingsFile());
+    ASSERT_TRUE(SaveSettings());
     EXPECT_TRUE(ReadSettingsContainer("Quorel.ini"));
 }
 

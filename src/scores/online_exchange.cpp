@@ -112,8 +112,8 @@ std::optional<std::vector<uint8_t>> LocalScoreFileBytes() {
 // bounded readers, and one that does not read whole is no score file.
 // Uploading an older Quorel.ini than the merge would replace the server's
 // tables with ones that lack everybody else's scores, so a failed save ends
-// the exchange. The server's file is then fetched once more, to see that
-// nobody has uploaded meanwhile.
+// the exchange, saying why the file could not be saved. The server's file is
+// then fetched once more, to see that nobody has uploaded meanwhile.
 void MergeSaveAndCheck() {
     const bool first = Exchange().rounds == 0;
     const std::optional<std::vector<uint8_t>> file = LocalScoreFileBytes();
@@ -126,7 +126,8 @@ void MergeSaveAndCheck() {
     }
     ++Exchange().rounds;
     Exchange().mergedFile = *file;
-    if (!WriteSettingsFile() || !StartServerDownload(ExchangeStep::Checking)) Finish(kStatusUploadFailed);
+    if (!SaveSettings()) return Finish(game.scores.saveFailure);
+    if (!StartServerDownload(ExchangeStep::Checking)) Finish(kStatusUploadFailed);
 }
 
 // Unchanged since the merge: ours goes up. Changed: someone else's upload
