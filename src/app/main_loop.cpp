@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/composition.h"
 #include "app/screen_dispatch.h"
 #include "app/shortcuts.h"
 #include "audio/music.h"
@@ -14,7 +15,6 @@
 #include "gfx/builders.h"
 #include "gfx/fonts.h"
 #include "gfx/objects.h"
-#include "platform/composition.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "platform/sound.h"

@@ -52,6 +52,9 @@ std::error_code MergeAndWrite() {
     }
     const auto content = std::make_unique<SettingsContent>(CurrentSettings());
     if (readable) KeepOptionsChangedElsewhere(*content, *inFile);
+    // Truncating Quorel.ini and writing it in place would lose every score if
+    // the game died or the disk filled halfway: the new file is built beside
+    // it and takes its name only once it is whole and on the disk.
     return SaveContainerFile(SettingsPath(), SettingsPayloadBytes(*content));
 }
 
