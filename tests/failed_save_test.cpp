@@ -14,6 +14,7 @@
 #include "data_folder_trouble.h"
 #include "flow/screen_flow.h"
 #include "headless_game.h"
+#include "platform/test_control.h"
 #include "scores/file_bytes.h"
 #include "scores/settings_file.h"
 #include "scores/settings_payload.h"
@@ -61,6 +62,7 @@ protected:
     // A game of 2500 points ends, the name entry stores the name; the
     // passes run until the screen has changed.
     void StoreTopScore(const std::string& name) {
+        SetTestDate(1700000000);  // unlike every default row's date
         game.board.score = 2500;
         game.board.chapter = 5;
         BeginNameEntry();
@@ -119,6 +121,7 @@ TEST_F(FailedSave, TheStoreAndTheCloseSayWhyAndTheNextSaveHoldsEverything) {
         EXPECT_EQ(game.screen, Screen::Scores) << c.what << ": the store leads to the score screen";
         EXPECT_EQ(game.scores.StatusText, c.status) << c.what;
         EXPECT_EQ(game.scores.ScoreTables[0][39].entryName, "Kept") << c.what << ": the row stays in memory";
+        EXPECT_EQ(game.ScorePage, 30) << c.what << ": the page of the new row";
         EXPECT_EQ(LinesWith(storeErrors, "could not be saved"), 1) << c.what << ": " << storeErrors;
         if (c.trouble != Trouble::FolderGone) {
             EXPECT_EQ(SettingsFileBytes(), before) << c.what << ": the old file";
