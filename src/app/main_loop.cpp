@@ -105,16 +105,45 @@ void RunPass() {
 
 bool LoopHasEnded() { return game.passEvent == kEventClose; }
 
-void ShutDown() {
+namespace {
+
+// The window goes black first, so the close shows before the rest is let go.
+void BlankWindow() {
     SetFrameHidden(!WindowIsShowing());
     ClearBackBuffer(kBlack);
     PresentFrame(true);
-    BreakOffScoreExchange();
-    SaveSettings();
+}
+
+void ReleaseEverything() {
     ShutdownMusic();
     FreeNumber(-1);
     CloseSoundOutput();
     PlatformShutdown();
+}
+
+}  // namespace
+
+// A second refusal in a row, with no save working between, lets the game
+// end: a folder that can never be written must not keep the player in.
+bool SaveBeforeClosing() {
+    const bool refusedBefore = game.flow.closeRefused && game.scores.saveFailure != nullptr;
+    BreakOffScoreExchange();
+    if (SaveSettings() || refusedBefore) return true;
+    game.flow.closeRefused = true;
+    game.passEvent = kEventNone;
+    ShowFailedSave();
+    return false;
+}
+
+void CloseGame() {
+    BlankWindow();
+    ReleaseEverything();
+}
+
+void ShutDown() {
+    BreakOffScoreExchange();
+    SaveSettings();
+    CloseGame();
 }
 
 int RunGame(const WindowScaling& scaling) {
@@ -126,7 +155,7 @@ int RunGame(const WindowScaling& scaling) {
     }
     do {
         RunPass();
-    } while (!LoopHasEnded());
-    ShutDown();
+    } while (!LoopHasEnded() || !SaveBeforeClosing());
+    CloseGame();
     return 0;
 }

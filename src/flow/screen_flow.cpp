@@ -134,3 +134,16 @@ void BeginNameEntry() {
     game.screens.HighlightDate = current.entryDate;
     MoveMenuLabel(true);
 }
+
+// The score screen is where the status line is, and where the player sees
+// that the scores are still there: kept in memory, saved by the next save
+// that works.
+void ShowFailedSave() {
+    ForgetJudgedScore();
+    game.flow.menuChoice = 0;
+    RankScoreTable(game.gameMode);
+    game.scores.StatusText = game.scores.saveFailure != nullptr ? game.scores.saveFailure : "";
+    game.screen = Screen::Scores;
+    MoveMenuLabel(true);
+    StartFade(false);
+}

@@ -1,13 +1,34 @@
 // Putting saved files on the disk for good: a save that must survive a power
 // cut flushes the new file before it takes the old one's name, and the
-// folder after it. And handing a written file to the player.
+// folder after it. Keeping two copies of the game from saving at the same
+// moment. And handing a written file to the player.
 #pragma once
 
 #include <string>
 
 // Asks the system to write the file's or the folder's content through to the
-// disk before it returns. False when it cannot be opened or flushed.
+// disk before it returns. False when it cannot be opened or flushed, with
+// errno saying why (ENOSPC when the storage is full).
 bool FlushToDisk(const std::string& path);
+
+// The save lock of a data folder: an advisory lock on the lock file at the
+// path (made when missing), held by one save of Quorel.ini at a time, so two
+// copies of the game never read, merge and write it at once. LockSaves waits
+// while another copy holds it, at most kLongestSaveLockWaitMs, and returns
+// whether it holds the lock now; where no lock file can be opened (a folder
+// that takes no new files, or one that is gone) or the wait runs out, the
+// save goes ahead without it. UnlockSaves lets it go; the system lets it go
+// too when a copy dies, so a crash never leaves the folder locked.
+// (Windows: LockFileEx on the lock file.)
+constexpr int kLongestSaveLockWaitMs = 5000;
+bool LockSaves(const std::string& lockPath);
+void UnlockSaves();
+
+// Brings the data folder up to date with what other copies of the game have
+// saved. On a desktop they share the disk and there is nothing to do; a page
+// keeps the folder in memory and reloads it from the browser's storage,
+// which every tab of the site shares.
+void ReloadDataFolder();
 
 // A file written for the player to take away (the score export). On the
 // desktop it already lies in the player's folder; a page offers it as a

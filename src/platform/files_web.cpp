@@ -1,8 +1,12 @@
 // The game's files in a browser. The page mounts the data folder from the
 // browser's IndexedDB before the game starts (web/quorel_pre.js) and makes
 // it the working folder; the files live in memory meanwhile, and a flush
-// writes them through to IndexedDB, so that they survive a reload.
+// writes them through to IndexedDB, so that they survive a reload. Every tab
+// of the site shares that IndexedDB: a save takes the site's save lock and
+// reloads the folder first, so it sees what other tabs have saved.
 #include <emscripten.h>
+
+#include <cerrno>
 
 #include "platform/files.h"
 
@@ -10,8 +14,39 @@ namespace {
 
 // Waits (Asyncify) until IndexedDB holds the folder's files as they are now.
 // IndexedDB keeps files by their folder, so any flush writes them all.
+// 1 when written, 2 when the browser refused for want of space, 0 else.
 EM_ASYNC_JS(int, WriteFilesThrough, (), {
-    return await new Promise(resolve => FS.syncfs(false, error => resolve(error ? 0 : 1)));
+    return await new Promise(resolve => FS.syncfs(false, error => {
+        resolve(!error ? 1 : error.name === 'QuotaExceededError' ? 2 : 0);
+    }));
+});
+
+// Waits (Asyncify) until the folder in memory holds what IndexedDB holds:
+// files other tabs have saved come in, files they have removed go.
+EM_ASYNC_JS(void, ReadFilesFromStore, (), {
+    await new Promise(resolve => FS.syncfs(true, () => resolve()));
+});
+
+// Waits (Asyncify) until this tab holds the site's save lock (the Web Locks
+// API, shared by every tab of the site), at most timeoutMs. The lock stays
+// held until ReleaseSaveLock. 0 when it is not held: the wait ran out, or
+// the browser has no such locks (a page not served securely).
+EM_ASYNC_JS(int, TakeSaveLock, (int timeoutMs), {
+    if (!navigator.locks) return 0;
+    return await new Promise(resolve => {
+        const giveUp = new AbortController();
+        const timer = setTimeout(() => giveUp.abort(), timeoutMs);
+        navigator.locks.request('quorel saves', {signal: giveUp.signal}, () => {
+            clearTimeout(timer);
+            resolve(1);
+            return new Promise(release => { Module.releaseSaveLock = release; });
+        }).catch(() => resolve(0));
+    });
+});
+
+EM_JS(void, ReleaseSaveLock, (), {
+    if (Module.releaseSaveLock) Module.releaseSaveLock();
+    Module.releaseSaveLock = null;
 });
 
 // A download of the file's bytes under its own name, as a link click would
@@ -36,6 +71,16 @@ EM_JS(void, StartDownload, (const char* path), {
 
 }  // namespace
 
-bool FlushToDisk(const std::string&) { return WriteFilesThrough() != 0; }
+bool FlushToDisk(const std::string&) {
+    const int written = WriteFilesThrough();
+    if (written != 1) errno = written == 2 ? ENOSPC : EIO;
+    return written == 1;
+}
+
+bool LockSaves(const std::string&) { return TakeSaveLock(kLongestSaveLockWaitMs) != 0; }
+
+void UnlockSaves() { ReleaseSaveLock(); }
+
+void ReloadDataFolder() { ReadFilesFromStore(); }
 
 void OfferFileToPlayer(const std::string& path) { StartDownload(path.c_str()); }

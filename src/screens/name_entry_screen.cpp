@@ -139,8 +139,9 @@ void StoreEntry() {
     RankScoreTable(game.gameMode);
     current.entryDate = 0;
     // A new top score is worth more than the wait until exit: saved now, it
-    // survives a crash or a power cut later in the session.
-    SaveSettings();
+    // survives a crash or a power cut later in the session. When it cannot
+    // be saved, the player is told at once, beside the new row.
+    if (!SaveSettings()) ShowFailedSave();
 }
 
 }  // namespace

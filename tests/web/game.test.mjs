@@ -5,8 +5,8 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import {
-  brightness, clickFrame, countPixels, launchChromium, openGameInNewContext, pointAt, serveSite, waitForFirstFrame,
-  waitForFrame, waitForStill,
+  brightness, clickFrame, countPixels, launchChromium, openGame, openGameInNewContext, pointAt, serveSite,
+  waitForFirstFrame, waitForFrame, waitForStill,
 } from './game_page.mjs';
 
 // Frame coordinates of what the tests look at and click.
@@ -120,10 +120,54 @@ function loudestSample(page) {
   });
 }
 
+// A game whose first chapter is solved, ended at once, and its top score
+// stored under the name; back on the title.
+async function storeTopScore(page, name) {
+  await waitForFrame(page, 'the title', titleShows);
+  await clickFrame(page, ...titleItem.start);
+  await solveFirstChapter(page);
+  await page.keyboard.press('Backspace');  // the clock runs out at its next second
+  await waitForFrame(page, '"GAME OVER"', gameOverShows, 30000);
+  await page.keyboard.press('Enter');
+  await waitForFrame(page, 'the name entry (a chapter solved is a top score)', nameEntryShows);
+  await page.keyboard.type(name);
+  await page.keyboard.press('Enter');
+  await waitForFrame(page, 'the title after the name entry', titleShows);
+}
+
+// The names in one game mode's table of the export (mode 0 to 5), from the
+// title; the score screen stays.
+async function namesInTable(page, mode) {
+  const download = await exportScores(page);
+  const lines = (await readFile(await download.path(), 'latin1')).split('\r\n');
+  return lines.slice(102 * mode + 1, 102 * mode + 101).map(line => line.slice(5, 15).trim());
+}
+
+// "menu" (Enter) from the score screen; the download of an export took the
+// keyboard's focus from the game.
+async function backToTitle(page) {
+  await page.locator('#canvas').focus();
+  await page.keyboard.press('Enter');
+  await waitForFrame(page, 'the title', titleShows);
+}
+
+async function reloadGame(page) {
+  await page.reload();
+  await waitForFirstFrame(page);
+}
+
 async function openSettings(page) {
   await clickFrame(page, ...titleItem.set);
   await pointAt(page, 5, 5);
   await waitForFrame(page, 'the settings', settingsShow);
+}
+
+async function chooseOneHundredTwentySeconds(page) {
+  await openSettings(page);
+  await clickFrame(page, ...settingsArrow.nextGameMode);
+  await clickFrame(page, ...settingsArrow.nextGameMode);
+  await page.keyboard.press('Enter');
+  await waitForFrame(page, 'the title', titleShows);
 }
 
 // O acts on the score screen only, so it is typed until the screen is
@@ -187,18 +231,9 @@ describe('the page', () => {
     await waitForFrame(page, 'the title', titleShows);
     await switchBackgroundOff(page, settingsArrow.nextGameMode);  // and 90 Seconds
 
-    await clickFrame(page, ...titleItem.start);
-    await solveFirstChapter(page);
-    await page.keyboard.press('Backspace');  // the clock runs out at its next second
-    await waitForFrame(page, '"GAME OVER"', gameOverShows, 30000);
-    await page.keyboard.press('Enter');
-    await waitForFrame(page, 'the name entry (a chapter solved is a top score)', nameEntryShows);
-    await page.keyboard.type('Webtester');
-    await page.keyboard.press('Enter');
-    await waitForFrame(page, 'the title after the name entry', titleShows);
+    await storeTopScore(page, 'Webtester');
 
-    await page.reload();
-    await waitForFirstFrame(page);
+    await reloadGame(page);
     await waitForFrame(page, 'the title without its background', shot => titleShows(shot) && backgroundGone(shot));
     const download = await exportScores(page);
     assert.equal(download.suggestedFilename(), 'Quorel.hex');
@@ -236,6 +271,49 @@ describe('the page', () => {
     assert.ok(await sound > 0.01, 'the error sound plays');
     // "not in a web browser": 20 characters.
     await waitForFrame(page, 'the answer', shot => Math.abs(statusLineWidth(shot) - 20 * 16) < 8);
+  }));
+
+  // Two tabs of the site share one IndexedDB. Both are open before either
+  // stores; each save merges what the other has saved. Both play without
+  // background and music, which leaves the machine to the tab played in
+  // (brought to the front, as a player's would be); 120 Seconds, so that
+  // every solved first chapter beats the rows that earlier stores leave last.
+  test('two tabs keep both their scores, and an option changed in one', () => playGame(async (first, context) => {
+    const second = await openGame(context, server.url);
+    for (const page of [first, second]) {
+      await page.bringToFront();
+      await waitForFrame(page, 'the title', titleShows);
+      await page.keyboard.type('bm');
+      await chooseOneHundredTwentySeconds(page);
+    }
+    await first.bringToFront();
+    await storeTopScore(first, 'Firsttab');
+    await second.bringToFront();
+    await storeTopScore(second, 'Secondtab');
+    for (const page of [first, second]) {
+      await page.bringToFront();
+      await reloadGame(page);
+      const names = await namesInTable(page, 2);
+      const stored = names.filter(name => name !== 'Halvendor');
+      assert.ok(stored.includes('Firsttab') && stored.includes('Secondtab'), `both scores in a reloaded tab: ${stored}`);
+    }
+
+    // The background back on in the first tab, saved as it ends; the
+    // second has not touched it since it loaded, so its save keeps it on.
+    await first.bringToFront();
+    await first.keyboard.type('b');
+    await waitForFrame(first, 'the background', backgroundShows);
+    await first.keyboard.press('Escape');
+    await first.locator('#notice').getByText('Quorel has ended').waitFor();
+    await second.bringToFront();
+    await backToTitle(second);
+    await storeTopScore(second, 'Thirdtab');
+    await reloadGame(second);
+    await waitForFrame(second, 'the title with its background', shot => titleShows(shot) && backgroundShows(shot));
+    const names = await namesInTable(second, 2);
+    const stored = names.filter(name => name !== 'Halvendor');
+    for (const name of ['Firsttab', 'Secondtab', 'Thirdtab']) assert.ok(stored.includes(name), `${name} in ${stored}`);
+    assert.deepEqual(second.errors, [], 'the second tab\'s console shows no error');
   }));
 
   // Built without a homepage of its own, the page's is the README beside it.
