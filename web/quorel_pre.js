@@ -36,6 +36,29 @@ function runGame() {
         error => Module.onAbort && Module.onAbort(error));
 }
 
+// The page's way into the game (web/page_*.js): typed text and keys, a
+// close request and a request to save, delivered as the keyboard and the
+// window would deliver them (src/platform/page_web.cpp). Until the game
+// runs there is nobody to tell, and they are dropped.
+function typeIntoGame(text) {
+    if (runtimeInitialized) ccall('quorel_type_text', null, ['string'], [text]);
+}
+
+// 8 for Backspace, 13 for Enter.
+function pressGameKey(code) {
+    if (runtimeInitialized) ccall('quorel_press_key', null, ['number'], [code]);
+}
+
+function askGameToClose() {
+    if (runtimeInitialized) ccall('quorel_request_close', null, [], []);
+}
+
+function askGameToSave() {
+    if (runtimeInitialized) ccall('quorel_request_save', null, [], []);
+}
+
+Object.assign(Module, {typeIntoGame, pressGameKey, askGameToClose, askGameToSave});
+
 // Early, while quorel.wasm still downloads and compiles.
 Module.preInit = [].concat(Module.preInit || [], mountDataFolder, keepSdlFromPausing);
 Module.noInitialRun = true;
