@@ -65,7 +65,7 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
         taken = accepted_encodings(self.headers.get("Accept-Encoding"))
         for encoding, suffix in ENCODINGS:
             copy = path + suffix
-            if encoding in taken and os.path.isfile(copy) and os.path.getmtime(copy) >= os.path.getmtime(path):
+            if encoding in taken and os.path.isfile(copy) and int(os.path.getmtime(copy)) >= int(os.path.getmtime(path)):
                 return copy, encoding
         return path, None
 

@@ -143,22 +143,26 @@ describe('the page', () => {
     await waitForFrame(page, 'the title with its background', shot => titleShows(shot) && backgroundShows(shot));
   }));
 
-  test('shows the frame at the largest whole scale that fits; F11 asks for full screen', () => playGame(async page => {
+  test('the frame fills the page, evenly scaled; F11 asks for full screen; no touch controls', () => playGame(async page => {
     const cases = [
-      { viewport: { width: 600, height: 600 }, size: [514, 528] },
-      { viewport: { width: 1200, height: 1100 }, size: [1028, 1056] },
-      { viewport: { width: 1600, height: 1000 }, size: [514, 528] },
-      { viewport: { width: 400, height: 300 }, size: [514, 528] },  // never below 1
+      { viewport: { width: 600, height: 600 }, size: [584, 600] },
+      { viewport: { width: 514, height: 528 }, size: [514, 528] },  // a whole scale: nothing smoothed
+      { viewport: { width: 1600, height: 1000 }, size: [973, 1000] },
+      { viewport: { width: 400, height: 300 }, size: [292, 300] },
     ];
     for (const { viewport, size } of cases) {
       await page.setViewportSize(viewport);
       const box = await page.locator('#canvas').boundingBox();
-      assert.deepEqual([box.width, box.height], size, `in ${viewport.width} x ${viewport.height}`);
+      assert.deepEqual([Math.floor(box.width), Math.floor(box.height)], size, `in ${viewport.width} x ${viewport.height}`);
     }
+    assert.ok(await page.locator('#controls').isHidden(), 'a desktop with a mouse gets no touch controls');
     await page.keyboard.press('F11');
     await page.waitForFunction(() => document.fullscreenElement !== null);
     await page.keyboard.press('F11');
     await page.waitForFunction(() => document.fullscreenElement === null);
+    await page.goto(`${server.url}?controls`);
+    await waitForFirstFrame(page);
+    assert.ok(await page.locator('#controls').isVisible(), 'unless the address asks for them');
   }));
 
   test('music sounds, M silences it, and a hovered item still sounds', () => playGame(async page => {
@@ -218,9 +222,28 @@ describe('the page', () => {
     const notice = page.locator('#notice');
     await notice.getByText('Quorel has ended').waitFor();
     assert.ok(await page.locator('#canvas').isHidden(), 'no dead canvas is left on the page');
-    await notice.getByRole('button', { name: 'Play again' }).click();
+    assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Play again', '"Play again" has the focus');
+    await page.keyboard.press('Enter');
     await waitForFirstFrame(page);
     await waitForFrame(page, 'the title without its background', shot => titleShows(shot) && backgroundGone(shot));
+  }));
+
+  test('Esc (or ";") in a game asks before it ends the game, which waits meanwhile', () => playGame(async page => {
+    await waitForFrame(page, 'the title', titleShows);
+    await clickFrame(page, ...titleItem.start);
+    await waitForPlay(page);
+    const question = page.locator('#ask');
+    await page.keyboard.press('Escape');
+    await question.getByText('Leave Quorel?').waitFor();
+    await waitForFrame(page, '"paused" over black', pausedShows);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'ask-keep', '"keep playing" has the focus');
+    await page.keyboard.press('Enter');
+    await waitForFrame(page, 'the board in play again', boardInPlay);
+    assert.ok(await question.isHidden(), 'the question has gone');
+    await page.keyboard.type(';');  // the game takes ";" for Esc
+    await question.getByText('Leave Quorel?').waitFor();
+    await page.keyboard.press('Escape');  // the second Esc leaves
+    await page.locator('#notice').getByText('Quorel has ended').waitFor();
   }));
 
   test('"online submit" answers that a page cannot exchange scores', () => playGame(async page => {

@@ -1,9 +1,9 @@
 // Serves the built site on a free loopback port and plays it in Debian's
 // Chromium, headless, through the DevTools protocol. The frame is read back
 // from screenshots of the canvas, in the game's own 514 x 528 coordinates.
-import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
-import { extname, join, resolve } from 'node:path';
+import { spawn } from 'node:child_process';
+import { resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { decodePng } from './png.mjs';
 
@@ -11,40 +11,33 @@ export const site = resolve(process.env.QUOREL_SITE || '../../build-web/site');
 export const frameWidth = 514;
 export const frameHeight = 528;
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const siteServer = fileURLToPath(new URL('../../scripts/serve_site.py', import.meta.url));
 
-// A plain static server, as any web host would be: the site needs nothing else.
-export async function serveSite() {
-  const server = createServer(async (request, response) => {
-    const name = new URL(request.url, 'http://localhost').pathname;
-    const path = join(site, name === '/' ? 'index.html' : name);
-    try {
-      const body = await readFile(path);
-      response.writeHead(200, { 'Content-Type': types[extname(path)] || 'application/octet-stream' });
-      response.end(body);
-    } catch {
-      response.writeHead(404);
-      response.end();
-    }
+// The site served as `scripts/web.sh serve` serves it: each file with its
+// type, compressed where the browser takes it.
+export async function serveSite(folder = site) {
+  const server = spawn('/usr/bin/python3', [siteServer, folder, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const url = await new Promise((done, fail) => {
+    server.stdout.once('data', data => done(String(data).trim()));
+    server.once('exit', () => fail(new Error('the site server did not start')));
   });
-  await new Promise(done => server.listen(0, '127.0.0.1', done));
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+  return { url, close: () => server.kill() };
 }
 
+export const chromiumPath = process.env.QUOREL_CHROMIUM || '/usr/bin/chromium';
 // As root Chromium needs --no-sandbox; the rest keeps it off a network that
 // is not there.
+export const chromiumArgs = ['--no-sandbox', '--disable-background-networking', '--disable-component-update',
+  '--disable-sync', '--no-first-run', '--disable-quic'];
+
 export function launchChromium() {
-  return chromium.launch({
-    executablePath: process.env.QUOREL_CHROMIUM || '/usr/bin/chromium',
-    args: ['--no-sandbox', '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--no-first-run', '--disable-quic'],
-  });
+  return chromium.launch({ executablePath: chromiumPath, args: chromiumArgs });
 }
 
-// A page whose viewport shows the frame at scale 1, with every console
-// error and uncaught exception of the page collected in `errors`.
-export async function openGame(context, url) {
-  const page = await context.newPage();
+// The game in a page of the context, with every console error and uncaught
+// exception of the page collected in `errors`.
+export async function openGame(context, url, page = null) {
+  page ??= await context.newPage();
   page.errors = [];
   page.on('console', message => {
     if (message.type() === 'error') page.errors.push(message.text());
@@ -61,6 +54,15 @@ export async function openGameInNewContext(browser, url, options = {}) {
   const context = await browser.newContext({ viewport: { width: 600, height: 600 }, ...options });
   const page = await openGame(context, url);
   return { context, page };
+}
+
+// Evaluates `question` in the page, awaited, until its answer is true.
+export async function waitInPage(page, what, question, argument, timeoutMs = 60000) {
+  const end = Date.now() + timeoutMs;
+  while (!await page.evaluate(question, argument)) {
+    if (Date.now() > end) throw new Error(`the page never showed ${what}`);
+    await page.waitForTimeout(200);
+  }
 }
 
 export async function waitForFirstFrame(page) {
