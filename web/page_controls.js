@@ -4,9 +4,6 @@
 //    the game (the Backspace key), full screen, sound on and off, export
 //    the tables (the O key); shown where the screen is touched, and on a
 //    desktop when the address asks for them (?controls);
-//  - a real text field for the name entry, so that a phone's keyboard comes
-//    up: what is typed there goes to the game as typed keys, and "done" is
-//    Enter;
 //  - a game in play pauses by itself when the page is hidden or loses the
 //    focus, and goes on only when the player asks;
 //  - Esc (and ";", which the game takes for Esc) asks before it ends a game
@@ -68,10 +65,8 @@ const QuorelControls = (() => {
     export: document.getElementById('export-button'),
     giveUp: document.getElementById('give-up-button'),
   };
-  const nameForm = document.getElementById('name-form');
   const nameField = document.getElementById('name-field');
   const question = document.getElementById('ask');
-  const longestName = 10;
   const patienceMs = 2000;   // how long a typed P may take to show as a pause
 
   let view = { gameRunning: false, gameShown: false, scoresShown: false, nameWanted: false, name: '', pause: 0 };
@@ -79,15 +74,9 @@ const QuorelControls = (() => {
   let resumeWanted = false;
   let afterPause = null;     // what to do once the pause has ended
   let asking = null;         // the question on screen, if any
-  let nameSent = '';         // the name as the game holds it, as far as the page has told it
-
-  // The game's ways in exist once quorel.js has run.
-  function tell(what, ...values) {
-    Module[what]?.(...values);
-  }
 
   function type(text) {
-    tell('typeIntoGame', text);
+    tellGame('typeIntoGame', text);
   }
 
   function pauseExpected() {
@@ -125,7 +114,6 @@ const QuorelControls = (() => {
     }
   }
 
-  // Departure: page-pause (the game's side is in src/app/page_link.cpp).
   function pauseWhenAway() {
     if (view.gameRunning) pauseGame();
   }
@@ -134,7 +122,7 @@ const QuorelControls = (() => {
   // draws its pause, which the player finds on coming back.
   function onVisibilityChange(event) {
     if (document.visibilityState !== 'hidden') return;
-    tell('askGameToSave');
+    tellGame('askGameToSave');
     if (!view.gameRunning) return;
     event.stopImmediatePropagation();
     pauseWhenAway();
@@ -146,13 +134,13 @@ const QuorelControls = (() => {
     leave: {
       text: 'Leave Quorel? The game in progress ends.', yes: 'leave',
       escape: true,
-      act: () => tell('askGameToClose'),
+      act: () => tellGame('askGameToClose'),
     },
     giveUp: {
       text: 'Give up this game?', yes: 'give up',
       escape: false,
       act: () => {
-        afterPause = () => tell('pressGameKey', 8);
+        afterPause = () => tellGame('pressGameKey', 8);
         resumeGame();
       },
     },
@@ -229,59 +217,6 @@ const QuorelControls = (() => {
     if (asking || event.target === nameField) event.stopImmediatePropagation();
   }
 
-  // --- the name field -----------------------------------------------------------------------
-
-  // What the name entry takes: printable ASCII up to "z", ten at most.
-  function cleanName(text) {
-    return [...text].filter(character => character >= ' ' && character <= 'z').join('').slice(0, longestName);
-  }
-
-  // The game's name changes only at its end, so the page takes back what
-  // differs and types the rest.
-  function sendName(name) {
-    let same = 0;
-    while (same < nameSent.length && same < name.length && nameSent[same] === name[same]) same += 1;
-    for (let i = same; i < nameSent.length; i++) tell('pressGameKey', 8);
-    if (name.length > same) type(name.slice(same));
-    nameSent = name;
-  }
-
-  function onNameInput() {
-    const name = cleanName(nameField.value);
-    if (name !== nameField.value) nameField.value = name;
-    sendName(name);
-  }
-
-  // "done" on a phone's keyboard, or Enter: as Enter on the name entry.
-  function onNameDone(event) {
-    event.preventDefault();
-    tell('pressGameKey', 13);
-  }
-
-  // Over the game's own name line, a finger's height at least.
-  function placeNameField() {
-    const top = QuorelFit.toPage(36, 238);
-    const bottom = QuorelFit.toPage(478, 298);
-    const height = Math.max(44, bottom.y - top.y);
-    Object.assign(nameForm.style, {
-      left: `${top.x}px`, top: `${(top.y + bottom.y - height) / 2}px`, width: `${bottom.x - top.x}px`, height: `${height}px`,
-    });
-  }
-
-  function followNameEntry() {
-    if (view.nameWanted && nameForm.hidden) {
-      nameField.value = nameSent = view.name;
-      nameForm.hidden = false;
-      placeNameField();
-      nameField.focus({ preventScroll: true });
-    } else if (!view.nameWanted && !nameForm.hidden) {
-      nameField.blur();
-      nameForm.hidden = true;
-    } else if (view.nameWanted && document.activeElement !== nameField && view.name !== nameSent) {
-      nameField.value = nameSent = view.name;  // typed on a keyboard meanwhile
-    }
-  }
-
   // --- the controls ---------------------------------------------------------------------------
 
   function controlsAsked() {
@@ -338,21 +273,18 @@ const QuorelControls = (() => {
     pressable(buttons.export, () => type('o'));
     document.getElementById('ask-keep').addEventListener('click', () => answer(false));
     document.getElementById('ask-yes').addEventListener('click', () => answer(true));
-    nameField.addEventListener('input', onNameInput);
-    nameForm.addEventListener('submit', onNameDone);
     window.addEventListener('keydown', onKeyDown, true);
     window.addEventListener('keypress', onKeyPress, true);
     window.addEventListener('keyup', onKeyUp, true);
     document.addEventListener('visibilitychange', onVisibilityChange, true);
     window.addEventListener('blur', pauseWhenAway);
-    window.addEventListener('pagehide', () => tell('askGameToSave'));
+    window.addEventListener('pagehide', () => tellGame('askGameToSave'));
     window.addEventListener('touchstart', () => showControls(new URLSearchParams(location.search).get('controls') !== 'off'),
       { capture: true, passive: true });
-    QuorelFit.onFit(placeNameField);
     Module.onPageView = shown => {
       view = shown;
       followPause();
-      followNameEntry();
+      QuorelName.follow(view);
       updateButtons();
     };
     controls.hidden = !controlsAsked();

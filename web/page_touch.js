@@ -206,7 +206,15 @@ const QuorelTouch = (() => {
     hidePointerSoon();
   }
 
+  // A long press opens no menu and selects nothing, anywhere on the page
+  // but in a text field.
+  function keepToTheGame(event) {
+    if (!event.target.closest?.('input')) event.preventDefault();
+  }
+
   const active = { passive: false };
+  document.addEventListener('contextmenu', keepToTheGame);
+  document.addEventListener('selectstart', keepToTheGame);
   canvas.addEventListener('touchstart', onStart, active);
   canvas.addEventListener('touchmove', onMove, active);
   canvas.addEventListener('touchend', onEnd, active);

@@ -69,7 +69,10 @@ void KeepPageSaved() {
 
 void ShowThePage() {
     PageView view;
+    // Departure: page-esc. Esc on the play screen asks first in a page.
     view.gameShown = game.screen == Screen::Play;
+    // Departure: page-pause. A page pauses a running game when it is hidden
+    // or loses the focus.
     view.gameRunning = view.gameShown && !game.board.gameOver;
     view.scoresShown = game.screen == Screen::Scores && !game.exchange.startRequested;
     view.aiming = SquareAims();

@@ -83,6 +83,8 @@ void WakeGame() {
 
 }  // namespace
 
+// Departure: touch-play. A finger is led onto the boxes a click can hit
+// (web/page_touch.js), and aims the square from below it.
 void OfferTapTarget(const PageBox& box) { link.targets.push_back(box); }
 
 void ShowPage(const PageView& view) {
@@ -103,6 +105,8 @@ bool PageAsksForSave() {
     return asked;
 }
 
+// Departure: page-fit. In a page the frame fills the screen, drawn at a
+// whole scale and smoothed by the browser only by what is left.
 // At the start of every event wait, between two passes: the window takes
 // the size the page wants. Its frame is placed anew only after the next
 // present, so the two passes after a change draw and present in full.

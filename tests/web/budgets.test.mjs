@@ -2,29 +2,20 @@
 // (checked: it is a fixed number of bytes), and the start-up and the pace,
 // measured beside the desktop program on the same machine and on a phone
 // profile (printed only: timings on a shared machine are no test).
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
-import { launchChromium, openGameInNewContext, serveSite, site, waitForFirstFrame, waitInPage } from './game_page.mjs';
+import { openGameInNewContext, site, siteAndBrowser, waitForFirstFrame, waitInPage } from './game_page.mjs';
 import { phoneContext } from './phone.mjs';
 
 const downloadBudget = 600 * 1000;
 const runs = 5;
 
-let server;
-let browser;
-before(async () => {
-  server = await serveSite();
-  browser = await launchChromium();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const shared = siteAndBrowser();
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -44,7 +35,7 @@ test('quorel.wasm and quorel.js come to at most 600 kB gzipped', () => {
 // From the navigation to the first frame handed to the browser, in a fresh
 // context each time (no cached page, no saved scores).
 async function pageStartUp() {
-  const { context, page } = await openGameInNewContext(browser, server.url);
+  const { context, page } = await openGameInNewContext(shared.browser, shared.server.url);
   const startUp = await page.evaluate(() => performance.getEntriesByName('quorel-first-frame')[0].startTime);
   await context.close();
   return startUp;
@@ -54,7 +45,7 @@ async function pageStartUp() {
 // drawn, and with the page reported hidden, when the game draws nothing (as
 // on a minimised desktop window) and the pace is the loop's own.
 async function pagePace() {
-  const { context, page } = await openGameInNewContext(browser, server.url);
+  const { context, page } = await openGameInNewContext(shared.browser, shared.server.url);
   await page.waitForTimeout(1000);
   const count = () => page.evaluate(async () => {
     const first = Module.eventWaits;
@@ -171,11 +162,11 @@ function passesASecond(page) {
 // The first visit downloads the site compressed; the second comes from the
 // service worker's cache, which the first left behind.
 test('start-up and pace on a phone profile, served compressed', async () => {
-  const context = await phoneContext(browser);
+  const context = await phoneContext(shared.browser);
   try {
     const page = await context.newPage();
     await asAPhone(page);
-    const first = await firstFrameAfterNavigation(page, () => page.goto(server.url));
+    const first = await firstFrameAfterNavigation(page, () => page.goto(shared.server.url));
     await waitInPage(page, 'the site kept for offline', async () =>
       Boolean((await navigator.serviceWorker.getRegistration())?.active) && (await caches.keys()).length === 1,
     undefined, 120000);

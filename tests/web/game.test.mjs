@@ -1,20 +1,18 @@
 // The browser build played as a player would: in headless Chromium, with
 // real clicks and keys, the frame read back from the canvas. Each test has a
 // browser context of its own, so its IndexedDB starts empty.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import {
-  brightness, clickFrame, countPixels, launchChromium, openGameInNewContext, pointAt, serveSite, waitForFirstFrame,
-  waitForFrame, waitForStill,
+  brightness, clickFrame, countPixels, litWidth, openGameInNewContext, pausedShows, pointAt, siteAndBrowser,
+  waitForFirstFrame, waitForFrame, waitForStill,
 } from './game_page.mjs';
 
 // Frame coordinates of what the tests look at and click.
 const logo = [80, 45, 435, 130];
 const backgroundOnly = [5, 400, 45, 480];  // left of every screen's text, nothing but background there
 const board = [201, 160, 313, 272];  // chapter 1: 7 x 7 cells of 16 pixels
-const pausedText = [209, 237, 305, 262];
-const abovePausedText = [150, 100, 360, 230];
 const titleItem = { start: [257, 195], set: [257, 246], score: [257, 297] };
 const settingsArrow = { nextGameMode: [466, 166], nextBackground: [466, 234] };
 
@@ -26,18 +24,7 @@ const nameEntryShows = shot => countPixels(shot, congratulation, p => brightness
 const titleShows = shot => countPixels(shot, logo, p => brightness(p) > 180) > 2000 && !nameEntryShows(shot);
 const gameOverShows = shot => countPixels(shot, gameOver, p => brightness(p) > 200) > 100;
 // How wide the status line's text is, in pixels, over a black background.
-function statusLineWidth(shot) {
-  const lit = [];
-  for (let x = 80; x < 450; x++) {
-    for (let y = 500; y < 526; y++) {
-      if (brightness(shot.at(x, y)) > 30) {
-        lit.push(x);
-        break;
-      }
-    }
-  }
-  return lit.length === 0 ? 0 : lit[lit.length - 1] - lit[0] + 1;
-}
+const statusLineWidth = shot => litWidth(shot, [80, 500, 450, 526], 30);
 
 // The settings' labels at their full brightness: the fade is over.
 const settingsShow = shot => countPixels(shot, [46, 150, 225, 385], p => brightness(p) > 200) > 2500;
@@ -46,27 +33,13 @@ const backgroundGone = shot => countPixels(shot, backgroundOnly, p => brightness
 // Stones under the cursor square are tinted blue, and the square is drawn
 // only while the game runs.
 const boardInPlay = shot => countPixels(shot, board, ([r, , b]) => b - r > 40) > 0;
-// Black without a trace of the screen under it: the darkening is over, and
-// a key now ends the pause.
-const pausedShows = shot =>
-  countPixels(shot, abovePausedText, p => brightness(p) > 0) === 0 &&
-  countPixels(shot, pausedText, p => brightness(p) > 150) > 50;
 
-let server;
-let browser;
-before(async () => {
-  server = await serveSite();
-  browser = await launchChromium();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const shared = siteAndBrowser();
 
 // Plays in a context of its own, closed however the test ends; no console
 // error may show meanwhile.
 async function playGame(play) {
-  const { context, page } = await openGameInNewContext(browser, server.url, { acceptDownloads: true });
+  const { context, page } = await openGameInNewContext(shared.browser, shared.server.url, { acceptDownloads: true });
   try {
     await play(page, context);
     assert.deepEqual(page.errors, [], 'the console shows no error');
@@ -160,7 +133,7 @@ describe('the page', () => {
     await page.waitForFunction(() => document.fullscreenElement !== null);
     await page.keyboard.press('F11');
     await page.waitForFunction(() => document.fullscreenElement === null);
-    await page.goto(`${server.url}?controls`);
+    await page.goto(`${shared.server.url}?controls`);
     await waitForFirstFrame(page);
     assert.ok(await page.locator('#controls').isVisible(), 'unless the address asks for them');
   }));
@@ -235,7 +208,7 @@ describe('the page', () => {
     const question = page.locator('#ask');
     await page.keyboard.press('Escape');
     await question.getByText('Leave Quorel?').waitFor();
-    await waitForFrame(page, '"paused" over black', pausedShows);
+    await page.waitForFunction(() => Module.pageView.pause === 2);  // the game waits under the question
     assert.equal(await page.evaluate(() => document.activeElement.id), 'ask-keep', '"keep playing" has the focus');
     await page.keyboard.press('Enter');
     await waitForFrame(page, 'the board in play again', boardInPlay);
@@ -265,7 +238,7 @@ describe('the page', () => {
   test('H opens the homepage in a new tab', () => playGame(async (page, context) => {
     const [tab] = await Promise.all([context.waitForEvent('page'), page.keyboard.type('h')]);
     await tab.waitForLoadState();
-    assert.equal(tab.url(), new URL('README.html', server.url).href);
+    assert.equal(tab.url(), new URL('README.html', shared.server.url).href);
     assert.equal(await tab.locator('h1').innerText(), 'Quorel');
   }));
 });

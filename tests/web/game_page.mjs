@@ -2,6 +2,7 @@
 // Chromium, headless, through the DevTools protocol. The frame is read back
 // from screenshots of the canvas, in the game's own 514 x 528 coordinates.
 import { spawn } from 'node:child_process';
+import { after, before } from 'node:test';
 import { resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -34,6 +35,21 @@ export function launchChromium() {
   return chromium.launch({ executablePath: chromiumPath, args: chromiumArgs });
 }
 
+// The site served and one browser, for all the tests of a file:
+// `shared.server` and `shared.browser` once the tests run.
+export function siteAndBrowser() {
+  const shared = {};
+  before(async () => {
+    shared.server = await serveSite();
+    shared.browser = await launchChromium();
+  });
+  after(async () => {
+    await shared.browser?.close();
+    shared.server?.close();
+  });
+  return shared;
+}
+
 // The game in a page of the context, with every console error and uncaught
 // exception of the page collected in `errors`.
 export async function openGame(context, url, page = null) {
@@ -49,9 +65,10 @@ export async function openGame(context, url, page = null) {
 }
 
 // The game in a fresh browser context (nothing cached, an empty IndexedDB)
-// whose viewport shows the frame at scale 1; `options` add to the context's.
+// whose viewport the frame fills at scale 1, every frame pixel one of the
+// page's; `options` add to the context's.
 export async function openGameInNewContext(browser, url, options = {}) {
-  const context = await browser.newContext({ viewport: { width: 600, height: 600 }, ...options });
+  const context = await browser.newContext({ viewport: { width: 514, height: 528 }, ...options });
   const page = await openGame(context, url);
   return { context, page };
 }
@@ -137,3 +154,23 @@ export async function clickFrame(page, x, y) {
 export async function pointAt(page, x, y) {
   await page.mouse.move(...await pagePoint(page, x, y));
 }
+
+// How wide a line of text is lit: from the first to the last column of the
+// box that holds a pixel brighter than `level`.
+export function litWidth(shot, [x0, y0, x1, y1], level) {
+  const lit = [];
+  for (let x = x0; x < x1; x++) {
+    for (let y = y0; y < y1; y++) {
+      if (brightness(shot.at(x, y)) > level) {
+        lit.push(x);
+        break;
+      }
+    }
+  }
+  return lit.length === 0 ? 0 : lit[lit.length - 1] - lit[0] + 1;
+}
+
+// Black without a trace of the screen under it, and "paused" on it: the
+// darkening is over, and a key now ends the pause.
+export const pausedShows = shot => countPixels(shot, [150, 100, 360, 230], p => brightness(p) > 0) === 0 &&
+  countPixels(shot, [209, 237, 305, 262], p => brightness(p) > 150) > 50;

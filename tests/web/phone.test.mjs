@@ -2,16 +2,16 @@
 // at three device pixels each, turned on its side, with and without the
 // browser's bars; touch events only, sent through the DevTools protocol,
 // and never a mouse event. Each test has a browser context of its own.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { decodePng } from './png.mjs';
 import {
-  brightness, countPixels, frame, launchChromium, openGame, serveSite, waitForFirstFrame, waitForFrame,
+  brightness, countPixels, frame, litWidth, openGame, pausedShows, siteAndBrowser, waitForFirstFrame, waitForFrame,
 } from './game_page.mjs';
 import {
-  driveClock, fingerDown, holdClockWhileAiming, fingerMove, fingerUp, landscape, onPage, pageView, passes, phoneContext, placeMiddle,
-  places, portrait, readBoard, stepClock, tap, tapControl, tapFrame, waitForView,
+  driveClock, fingerDown, fingerMove, fingerUp, holdClockWhileAiming, landscape, onPage, pageView, passes,
+  phoneContext, placeMiddle, places, portrait, readBoard, stepClock, tap, tapControl, tapFrame, waitForView,
 } from './phone.mjs';
 
 const title = { start: [257, 185], set: [257, 237], score: [257, 289] };
@@ -27,25 +27,16 @@ const titleShows = shot => countPixels(shot, logo, p => brightness(p) > 180) > 2
 const backgroundGone = shot => countPixels(shot, backgroundOnly, p => brightness(p) > 8) === 0;
 const nameEntryShows = shot => countPixels(shot, congratulation, p => brightness(p) > 200) > 600;
 
-let server;
-let browser;
-before(async () => {
-  server = await serveSite();
-  browser = await launchChromium();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const shared = siteAndBrowser();
 
 // A phone of its own for the test, closed however the test ends; no console
 // error may show meanwhile.
 async function onPhone(play, { viewport = portrait, clockSpeed = null, setUp = null } = {}) {
-  const context = await phoneContext(browser, viewport, { acceptDownloads: true });
+  const context = await phoneContext(shared.browser, viewport, { acceptDownloads: true });
   try {
     if (clockSpeed !== null) await driveClock(context, clockSpeed);
     if (setUp) await setUp(context);
-    const page = await openGame(context, server.url);
+    const page = await openGame(context, shared.server.url);
     await play(page, context);
     assert.deepEqual(page.errors, [], 'the console shows no error');
   } finally {
@@ -234,7 +225,8 @@ describe('the page on a phone', () => {
       assert.equal(await field.getAttribute('enterkeyhint'), 'done');
       await page.keyboard.insertText('Thumbs up!');  // as a phone's keyboard types
       await waitForView(page, 'the name in the game', view => view.name === 'Thumbs up!');
-      await waitForFrame(page, 'the name on the name entry', shot => nameLineWidth(shot) > 9 * 16 - 8);
+      await waitForFrame(page, 'the name on the name entry',
+        shot => litWidth(shot, [20, 255, 494, 280], 100) > 9 * 16 - 8);
       await page.keyboard.insertText('xyz');  // beyond ten characters
       await page.keyboard.press('Backspace');
       await page.keyboard.press('Backspace');
@@ -253,6 +245,23 @@ describe('the page on a phone', () => {
       const [download] = await Promise.all([page.waitForEvent('download'), tapControl(page, 'export the scores')]);
       const lines = (await readFile(await download.path(), 'latin1')).split('\r\n');
       assert.ok(lines.slice(1, 101).some(line => line.includes('Thumbs u')), 'the name stands in the 60 Seconds table');
+    }));
+
+  test('"sound OFF" silences the page, also on the next visit; "full screen" asks for full screen',
+    () => onPhone(async page => {
+      const volume = () => page.evaluate(() => Module.SDL2.audioContext.destination.gain.value);
+      assert.equal(await volume(), 1);
+      await tapControl(page, 'sound ON');
+      assert.equal(await volume(), 0, 'the page\'s volume is off');
+      await page.reload();
+      await waitForFirstFrame(page);
+      assert.equal(await volume(), 0, 'and stays off after a reload');
+      await tapControl(page, 'sound OFF');
+      assert.equal(await volume(), 1);
+      await tapControl(page, 'full screen');
+      await page.waitForFunction(() => document.fullscreenElement !== null);
+      await tapControl(page, 'full screen');
+      await page.waitForFunction(() => document.fullscreenElement === null);
     }));
 
   // The test's clock stands still while the square aims, but runs during the
@@ -296,25 +305,6 @@ async function middleOf(locator) {
   const box = await locator.boundingBox();
   return [box.x + box.width / 2, box.y + box.height / 2];
 }
-
-// How wide the name entry's name line is lit, in frame pixels.
-function nameLineWidth(shot) {
-  const lit = [];
-  for (let x = 20; x < 494; x++) {
-    for (let y = 255; y < 280; y++) {
-      if (brightness(shot.at(x, y)) > 100) {
-        lit.push(x);
-        break;
-      }
-    }
-  }
-  return lit.length === 0 ? 0 : lit[lit.length - 1] - lit[0] + 1;
-}
-
-const pausedText = [209, 237, 305, 262];
-const abovePausedText = [150, 100, 360, 230];
-const pausedShows = shot => countPixels(shot, abovePausedText, p => brightness(p) > 0) === 0 &&
-  countPixels(shot, pausedText, p => brightness(p) > 150) > 50;
 
 // The clock line of chapter 1 (below the 7 x 7 board), as its pixels read.
 async function clockLine(page) {
