@@ -247,6 +247,26 @@ describe('the page on a phone', () => {
       assert.ok(lines.slice(1, 101).some(line => line.includes('Thumbs u')), 'the name stands in the 60 Seconds table');
     }));
 
+  test('the page neither scrolls, zooms nor selects, and a long press opens no menu', () => onPhone(async page => {
+    const looks = await page.evaluate(() => {
+      const style = getComputedStyle(document.body);
+      const menu = target => !target.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true }));
+      return {
+        touchAction: style.touchAction, userSelect: style.userSelect, overscroll: style.overscrollBehavior,
+        menuOnFrame: !menu(document.getElementById('canvas')), menuOnMargin: !menu(document.body),
+      };
+    });
+    assert.deepEqual(looks, { touchAction: 'none', userSelect: 'none', overscroll: 'none', menuOnFrame: false,
+      menuOnMargin: false });
+    const start = await onPage(page, 257, 100);
+    await fingerDown(page, start);  // a long press, then a drag as if to scroll
+    await page.waitForTimeout(900);
+    await fingerMove(page, [start[0], start[1] + 200]);
+    await fingerUp(page);
+    assert.deepEqual(await page.evaluate(() => [scrollX, scrollY, visualViewport.scale, String(getSelection())]),
+      [0, 0, 1, ''], 'nothing scrolled, zoomed or selected');
+  }));
+
   test('"sound OFF" silences the page, also on the next visit; "full screen" asks for full screen',
     () => onPhone(async page => {
       const volume = () => page.evaluate(() => Module.SDL2.audioContext.destination.gain.value);
