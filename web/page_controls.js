@@ -74,6 +74,7 @@ const QuorelControls = (() => {
   let resumeWanted = false;
   let afterPause = null;     // what to do once the pause has ended
   let asking = null;         // the question on screen, if any
+  let wordsShown = false;
 
   function type(text) {
     tellGame('typeIntoGame', text);
@@ -231,20 +232,32 @@ const QuorelControls = (() => {
     QuorelFit.fit();
   }
 
-  function setPicture(button, word) {
+  // The words are pictures (web/controls/), loaded once the game's first
+  // frame is there, so that they never slow its download.
+  function showWord(button) {
     const picture = button.querySelector('img');
-    const source = `controls/${word.replace(/ /g, '-').toLowerCase()}.png`;
-    if (picture.getAttribute('src') !== source) picture.setAttribute('src', source);
+    const source = `controls/${button.dataset.word.replace(/ /g, '-').toLowerCase()}.png`;
+    if (wordsShown && picture.getAttribute('src') !== source) picture.setAttribute('src', source);
+  }
+
+  function showWords() {
+    wordsShown = true;
+    Object.values(buttons).forEach(showWord);
+  }
+
+  function setWord(button, word) {
+    button.dataset.word = word;
     button.setAttribute('aria-label', word);
+    showWord(button);
   }
 
   function updateButtons() {
     const quiet = asking !== null;
-    setPicture(buttons.pause, view.pause !== 0 ? 'resume' : 'pause');
+    setWord(buttons.pause, view.pause !== 0 ? 'resume' : 'pause');
     buttons.pause.disabled = quiet || (view.nameWanted && view.pause === 0);
     buttons.giveUp.disabled = quiet || !view.gameRunning || view.pause !== 0;
     buttons.export.disabled = quiet || !view.scoresShown || view.pause !== 0;
-    setPicture(buttons.sound, QuorelSound.muted() ? 'sound OFF' : 'sound ON');
+    setWord(buttons.sound, QuorelSound.muted() ? 'sound OFF' : 'sound ON');
   }
 
   // A button lights up while it is held, as the game's items do under the mouse.
@@ -292,5 +305,5 @@ const QuorelControls = (() => {
   }
 
   setUp();
-  return { resumeGame, pauseGame, asking: () => asking !== null };
+  return { resumeGame, pauseGame, showWords };
 })();
