@@ -28,6 +28,7 @@ void WriteAllTables(std::ofstream& file) {
     }
 }
 
+// Departure: honest-export. An export that fails halfway says "error".
 void ReportExportFailure() {
     PlaySoundEffect(kSoundError, kVoiceOverlap);
     game.scores.StatusText = kStatusExportFailed;
