@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/composition.h"
+#include "app/page_link.h"
 #include "app/screen_dispatch.h"
 #include "app/shortcuts.h"
 #include "audio/music.h"
@@ -85,6 +86,7 @@ bool StartUp(bool headless, std::string& error, const WindowScaling& scaling) {
 
 void RunPass() {
     game.pendingEvent = WaitForEvent(kEventWaitMs);
+    KeepPageSaved();
     ContinueScoreExchange();
     // A minimised or hidden window still keeps the clocks and the music
     // going, but drawing a frame nobody sees would only burn the CPU.
@@ -100,6 +102,7 @@ void RunPass() {
     DrawFade();
     EndTexturedPass();
     PresentFrame(false);
+    ShowThePage();
     SleepZero();
 }
 

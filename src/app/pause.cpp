@@ -1,5 +1,6 @@
 #include "app/pause.h"
 
+#include "app/page_link.h"
 #include "app/screen_dispatch.h"
 #include "audio/music.h"
 #include "flow/pointer.h"
@@ -75,6 +76,7 @@ void RunPause() {
         if (!HandlePauseEvent(WaitForEvent(kEventWaitMs))) return;
         if (game.optionMusic != 0) KeepMusicPlaying();
         if (game.flow.pausePulse.running != 0) DrawPauseFrame();
+        ShowThePage();
     } while (game.flow.pausePulse.value > 0);
     if (game.screen == Screen::Play) game.playScreen.lastSecondTick = TickAfter(500);
 }

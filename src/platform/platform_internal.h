@@ -17,6 +17,9 @@ bool NextSdlEvent(SDL_Event& event, int32_t timeoutMs);
 // once a frame of the pause): the page counts them, and so learns when the
 // first frame has been shown.
 void CountEventWait();
+// In a browser, at the start of every event wait: the window takes the
+// canvas size the page asks for (page_web.cpp).
+void FollowPageCanvas();
 // Characters typed but not yet handed to the game are dropped (events_sdl.cpp).
 void ClearPendingCharacters();
 

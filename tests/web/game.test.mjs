@@ -1,11 +1,12 @@
 // The browser build played as a player would: in headless Chromium, with
 // real clicks and keys, the frame read back from the canvas. Each test has a
 // browser context of its own, so its IndexedDB starts empty.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import {
-  brightness, clickFrame, countPixels, launchChromium, openGame, openGameInNewContext, pointAt, serveSite,
+  brightness, clickFrame, countPixels, litWidth, openGame, openGameInNewContext, pausedShows, pointAt,
+  siteAndBrowser,
   waitForFirstFrame, waitForFrame, waitForStill,
 } from './game_page.mjs';
 
@@ -13,8 +14,6 @@ import {
 const logo = [80, 45, 435, 130];
 const backgroundOnly = [5, 400, 45, 480];  // left of every screen's text, nothing but background there
 const board = [201, 160, 313, 272];  // chapter 1: 7 x 7 cells of 16 pixels
-const pausedText = [209, 237, 305, 262];
-const abovePausedText = [150, 100, 360, 230];
 const titleItem = { start: [257, 195], set: [257, 246], score: [257, 297] };
 const settingsArrow = { nextGameMode: [466, 166], nextBackground: [466, 234] };
 
@@ -26,18 +25,7 @@ const nameEntryShows = shot => countPixels(shot, congratulation, p => brightness
 const titleShows = shot => countPixels(shot, logo, p => brightness(p) > 180) > 2000 && !nameEntryShows(shot);
 const gameOverShows = shot => countPixels(shot, gameOver, p => brightness(p) > 200) > 100;
 // How wide the status line's text is, in pixels, over a black background.
-function statusLineWidth(shot) {
-  const lit = [];
-  for (let x = 80; x < 450; x++) {
-    for (let y = 500; y < 526; y++) {
-      if (brightness(shot.at(x, y)) > 30) {
-        lit.push(x);
-        break;
-      }
-    }
-  }
-  return lit.length === 0 ? 0 : lit[lit.length - 1] - lit[0] + 1;
-}
+const statusLineWidth = shot => litWidth(shot, [80, 500, 450, 526], 30);
 
 // The settings' labels at their full brightness: the fade is over.
 const settingsShow = shot => countPixels(shot, [46, 150, 225, 385], p => brightness(p) > 200) > 2500;
@@ -46,27 +34,13 @@ const backgroundGone = shot => countPixels(shot, backgroundOnly, p => brightness
 // Stones under the cursor square are tinted blue, and the square is drawn
 // only while the game runs.
 const boardInPlay = shot => countPixels(shot, board, ([r, , b]) => b - r > 40) > 0;
-// Black without a trace of the screen under it: the darkening is over, and
-// a key now ends the pause.
-const pausedShows = shot =>
-  countPixels(shot, abovePausedText, p => brightness(p) > 0) === 0 &&
-  countPixels(shot, pausedText, p => brightness(p) > 150) > 50;
 
-let server;
-let browser;
-before(async () => {
-  server = await serveSite();
-  browser = await launchChromium();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const shared = siteAndBrowser();
 
 // Plays in a context of its own, closed however the test ends; no console
 // error may show meanwhile.
 async function playGame(play) {
-  const { context, page } = await openGameInNewContext(browser, server.url, { acceptDownloads: true });
+  const { context, page } = await openGameInNewContext(shared.browser, shared.server.url, { acceptDownloads: true });
   try {
     await play(page, context);
     assert.deepEqual(page.errors, [], 'the console shows no error');
@@ -187,22 +161,26 @@ describe('the page', () => {
     await waitForFrame(page, 'the title with its background', shot => titleShows(shot) && backgroundShows(shot));
   }));
 
-  test('shows the frame at the largest whole scale that fits; F11 asks for full screen', () => playGame(async page => {
+  test('the frame fills the page, evenly scaled; F11 asks for full screen; no touch controls', () => playGame(async page => {
     const cases = [
-      { viewport: { width: 600, height: 600 }, size: [514, 528] },
-      { viewport: { width: 1200, height: 1100 }, size: [1028, 1056] },
-      { viewport: { width: 1600, height: 1000 }, size: [514, 528] },
-      { viewport: { width: 400, height: 300 }, size: [514, 528] },  // never below 1
+      { viewport: { width: 600, height: 600 }, size: [584, 600] },
+      { viewport: { width: 514, height: 528 }, size: [514, 528] },  // a whole scale: nothing smoothed
+      { viewport: { width: 1600, height: 1000 }, size: [973, 1000] },
+      { viewport: { width: 400, height: 300 }, size: [292, 300] },
     ];
     for (const { viewport, size } of cases) {
       await page.setViewportSize(viewport);
       const box = await page.locator('#canvas').boundingBox();
-      assert.deepEqual([box.width, box.height], size, `in ${viewport.width} x ${viewport.height}`);
+      assert.deepEqual([Math.floor(box.width), Math.floor(box.height)], size, `in ${viewport.width} x ${viewport.height}`);
     }
+    assert.ok(await page.locator('#controls').isHidden(), 'a desktop with a mouse gets no touch controls');
     await page.keyboard.press('F11');
     await page.waitForFunction(() => document.fullscreenElement !== null);
     await page.keyboard.press('F11');
     await page.waitForFunction(() => document.fullscreenElement === null);
+    await page.goto(`${shared.server.url}?controls`);
+    await waitForFirstFrame(page);
+    assert.ok(await page.locator('#controls').isVisible(), 'unless the address asks for them');
   }));
 
   test('music sounds, M silences it, and a hovered item still sounds', () => playGame(async page => {
@@ -253,9 +231,28 @@ describe('the page', () => {
     const notice = page.locator('#notice');
     await notice.getByText('Quorel has ended').waitFor();
     assert.ok(await page.locator('#canvas').isHidden(), 'no dead canvas is left on the page');
-    await notice.getByRole('button', { name: 'Play again' }).click();
+    assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Play again', '"Play again" has the focus');
+    await page.keyboard.press('Enter');
     await waitForFirstFrame(page);
     await waitForFrame(page, 'the title without its background', shot => titleShows(shot) && backgroundGone(shot));
+  }));
+
+  test('Esc (or ";") in a game asks before it ends the game, which waits meanwhile', () => playGame(async page => {
+    await waitForFrame(page, 'the title', titleShows);
+    await clickFrame(page, ...titleItem.start);
+    await waitForPlay(page);
+    const question = page.locator('#ask');
+    await page.keyboard.press('Escape');
+    await question.getByText('Leave Quorel?').waitFor();
+    await page.waitForFunction(() => Module.pageView.pause === 2);  // the game waits under the question
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'ask-keep', '"keep playing" has the focus');
+    await page.keyboard.press('Enter');
+    await waitForFrame(page, 'the board in play again', boardInPlay);
+    assert.ok(await question.isHidden(), 'the question has gone');
+    await page.keyboard.type(';');  // the game takes ";" for Esc
+    await question.getByText('Leave Quorel?').waitFor();
+    await page.keyboard.press('Escape');  // the second Esc leaves
+    await page.locator('#notice').getByText('Quorel has ended').waitFor();
   }));
 
   test('"online submit" answers that a page cannot exchange scores', () => playGame(async page => {
@@ -279,7 +276,7 @@ describe('the page', () => {
   // (brought to the front, as a player's would be); 120 Seconds, so that
   // every solved first chapter beats the rows that earlier stores leave last.
   test('two tabs keep both their scores, and an option changed in one', () => playGame(async (first, context) => {
-    const second = await openGame(context, server.url);
+    const second = await openGame(context, shared.server.url);
     for (const page of [first, second]) {
       await page.bringToFront();
       await waitForFrame(page, 'the title', titleShows);
@@ -320,7 +317,7 @@ describe('the page', () => {
   test('H opens the homepage in a new tab', () => playGame(async (page, context) => {
     const [tab] = await Promise.all([context.waitForEvent('page'), page.keyboard.type('h')]);
     await tab.waitForLoadState();
-    assert.equal(tab.url(), new URL('README.html', server.url).href);
+    assert.equal(tab.url(), new URL('README.html', shared.server.url).href);
     assert.equal(await tab.locator('h1').innerText(), 'Quorel');
   }));
 });
