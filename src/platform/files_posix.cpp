@@ -23,3 +23,7 @@ bool FlushToDisk(const std::string& path) {
 }
 
 void OfferFileToPlayer(const std::string&) {}
+
+std::optional<std::vector<uint8_t>> TakeFileFromPlayer() { return std::nullopt; }
+
+void ReportToPlayer(const std::string&) {}

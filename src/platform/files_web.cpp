@@ -39,3 +39,30 @@ EM_JS(void, StartDownload, (const char* path), {
 bool FlushToDisk(const std::string&) { return WriteFilesThrough() != 0; }
 
 void OfferFileToPlayer(const std::string& path) { StartDownload(path.c_str()); }
+
+namespace {
+
+// The page keeps a chosen file's bytes in Module.chosenReplay until the
+// game takes them.
+EM_JS(int, ChosenFileSize, (), { return Module.chosenReplay ? Module.chosenReplay.length : -1; });
+
+EM_JS(void, TakeChosenFile, (uint8_t* into), {
+    HEAPU8.set(Module.chosenReplay, into);
+    Module.chosenReplay = null;
+});
+
+EM_JS(void, ShowLineOnPage, (const char* line), {
+    if (Module.onReplayChecked) Module.onReplayChecked(UTF8ToString(line));
+});
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> TakeFileFromPlayer() {
+    const int size = ChosenFileSize();
+    if (size < 0) return std::nullopt;
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    TakeChosenFile(bytes.data());
+    return bytes;
+}
+
+void ReportToPlayer(const std::string& line) { ShowLineOnPage(line.c_str()); }
