@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <cstdlib>
 
+#include "app/replays.h"
 #include "platform/platform.h"
 
 namespace fs = std::filesystem;
@@ -54,9 +55,11 @@ void HeadlessGame::TearDown() {
     fs::remove_all(scratch, ignored);
 }
 
+// As the main loop runs it: a pass, then what follows a pass of a replay.
 void HeadlessGame::Pass(uint32_t milliseconds) {
     AdvanceTestClock(milliseconds);
     RunPass();
+    FollowReplay();
 }
 
 void HeadlessGame::Passes(int count, uint32_t milliseconds) {

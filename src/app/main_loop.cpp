@@ -18,6 +18,9 @@
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
+#include "replay/pass_input.h"
+#include "replay/recorder.h"
+#include "replay/replay_view.h"
 #include "scores/online_exchange.h"
 #include "scores/settings_file.h"
 #include "state/game_state.h"
@@ -84,12 +87,13 @@ bool StartUp(bool headless, std::string& error, const WindowScaling& scaling) {
 }
 
 void RunPass() {
-    game.pendingEvent = WaitForEvent(kEventWaitMs);
-    ContinueScoreExchange();
+    game.pendingEvent = TakePassEvent(kEventWaitMs);
+    // A replay plays on a copy of the tables: an exchange waits until it ends.
+    if (game.replay.mode == ReplayMode::Off) ContinueScoreExchange();
     // A minimised or hidden window still keeps the clocks and the music
     // going, but drawing a frame nobody sees would only burn the CPU.
-    SetFrameHidden(!WindowIsShowing());
-    if (game.pendingEvent == kEventChar) HandleTypedCharacter(LastCharCode());
+    SetFrameHidden(!FrameIsSeen());
+    if (game.pendingEvent == kEventChar) HandleTypedCharacter(TakeCharCode());
     HandleControllerButton(game.pendingEvent);
     ClearBackBuffer(kBlack);
     SamplePointer();
@@ -98,18 +102,21 @@ void RunPass() {
     if (game.optionMusic != 0) KeepMusicPlaying();
     RunScreenHandler(true);
     DrawFade();
+    DrawReplayMark();
     EndTexturedPass();
     PresentFrame(false);
     SleepZero();
+    FollowRecording();
 }
 
 bool LoopHasEnded() { return game.passEvent == kEventClose; }
 
 void ShutDown() {
-    SetFrameHidden(!WindowIsShowing());
+    SetFrameHidden(!FrameIsSeen());
     ClearBackBuffer(kBlack);
     PresentFrame(true);
     BreakOffScoreExchange();
+    FinishRecording();
     SaveSettings();
     ShutdownMusic();
     FreeNumber(-1);
@@ -117,16 +124,17 @@ void ShutDown() {
     PlatformShutdown();
 }
 
-int RunGame(const WindowScaling& scaling) {
-    std::string error;
-    if (!StartUp(false, error, scaling)) {
-        std::fprintf(stderr, "quorel: %s\n", error.c_str());
-        PlatformShutdown();
-        return 1;
-    }
-    do {
-        RunPass();
-    } while (!LoopHasEnded());
-    ShutDown();
-    return 0;
+// Nothing here is saved: a check session only reads.
+void StartUpForChecking() {
+    ResetGameState();
+    PlatformInitWithoutDevices();
+    game.startDirectory = CurrentDirectoryWithSeparator();
+    SetDefaults();
+    BuildAssets();
+}
+
+void ShutDownChecking() {
+    ShutdownMusic();
+    FreeNumber(-1);
+    PlatformShutdown();
 }

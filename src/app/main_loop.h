@@ -14,6 +14,7 @@ void RunPass();
 // Whether the pass just run was the last one.
 bool LoopHasEnded();
 void ShutDown();
-// The whole program: start-up, passes until a close request, shutdown.
-// Returns the process exit code.
-int RunGame(const WindowScaling& scaling);
+// A session with no window, no sound and no events, for checking replays:
+// everything built as for play, the settings read, nothing ever saved.
+void StartUpForChecking();
+void ShutDownChecking();

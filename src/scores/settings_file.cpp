@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "scores/container_file.h"
+#include "scores/replay_files.h"
 #include "scores/safe_save.h"
 #include "scores/score_tables.h"
 #include "scores/settings_payload.h"
@@ -83,10 +84,18 @@ void LoadSettings() {
     ApplySettingsPayload(payload ? std::span<const uint8_t>(*payload) : std::span<const uint8_t>());
 }
 
-void SaveSettings() { WriteSettingsFile(); }
+// A replay plays on the tables and options of the game it replays, which
+// are put back when it ends: nothing of it is ever saved.
+void SaveSettings() {
+    if (game.replay.mode == ReplayMode::Off) WriteSettingsFile();
+}
 
 // Truncating Quorel.ini and writing it in place would lose every score if the
 // game died or the disk filled halfway. The new file is built beside it
 // instead and renamed over it only once it is whole, in its container and on
-// the disk.
-bool WriteSettingsFile() { return SaveContainerFile(SettingsPath(), SettingsPayloadBytes(CurrentSettings())); }
+// the disk. The replays of rows it no longer holds go with them.
+bool WriteSettingsFile() {
+    const bool saved = SaveContainerFile(SettingsPath(), SettingsPayloadBytes(CurrentSettings()));
+    if (saved) PruneReplayFiles();
+    return saved;
+}
