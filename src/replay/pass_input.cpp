@@ -84,8 +84,9 @@ void HearWatcher(int32_t event) {
 bool WatcherIsLeaving() { return game.replay.stopAsked || game.replay.closeAsked; }
 
 // Waits, answering the window, until the next step is due by the wall
-// clock. A wait that brings nothing and takes no time (a driven clock in a
-// test) lets the step go at once.
+// clock; everything the window has queued is heard first. A wait that
+// brings nothing and takes no time (a driven clock in a test) lets the step
+// go at once.
 void KeepPace(uint32_t delta) {
     ReplayState& replay = game.replay;
     replay.fastForward = FastForwardHeld();
@@ -93,12 +94,13 @@ void KeepPace(uint32_t delta) {
     for (;;) {
         const double now = static_cast<double>(WallTickCount() - replay.wallStart);
         if (now > replay.wallDue + kLongestLag) replay.wallDue = now;
-        if (now >= replay.wallDue || WatcherIsLeaving()) return;
-        const auto wait = static_cast<int32_t>(replay.wallDue - now) + 1;
+        const int32_t wait = now >= replay.wallDue ? 0 : std::min(static_cast<int32_t>(replay.wallDue - now) + 1, 15);
         const uint32_t before = WallTickCount();
-        const int32_t event = WaitForEvent(wait < 15 ? wait : 15);
+        const int32_t event = WaitForEvent(wait);
         HearWatcher(event);
-        if (event == kEventNone && WallTickCount() == before) return;
+        if (WatcherIsLeaving()) return;
+        if (event != kEventNone) continue;
+        if (wait == 0 || WallTickCount() == before) return;
     }
 }
 

@@ -309,6 +309,7 @@ ReplayRead ReadReplayFile(std::span<const uint8_t> bytes) {
     Header header;
     TakeClaim(reader, replay, header);
     if (reader.failed) return {{}, "cut short"};
+    if (replay.waits > kMostReplayWaits) return {{}, "too long"};
     if (!HeaderIsPlausible(replay, header)) return {{}, "damaged"};
     const std::span<const uint8_t> packed = TakeBytes(reader, header.packedSize);
     const uint32_t crc = TakeU32(reader);
