@@ -23,3 +23,7 @@ void OfferFileToPlayer(const std::string& path);
 std::optional<std::vector<uint8_t>> TakeFileFromPlayer();
 // One line for the player about that file (the page shows it).
 void ReportToPlayer(const std::string& line);
+// Replay files for the player to take away, beside the score export. On the
+// desktop they already lie in the player's folder; a page offers each one
+// as a link to download.
+void OfferReplaysToPlayer(const std::vector<std::string>& paths);

@@ -27,3 +27,5 @@ void OfferFileToPlayer(const std::string&) {}
 std::optional<std::vector<uint8_t>> TakeFileFromPlayer() { return std::nullopt; }
 
 void ReportToPlayer(const std::string&) {}
+
+void OfferReplaysToPlayer(const std::vector<std::string>&) {}
