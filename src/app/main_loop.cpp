@@ -105,7 +105,9 @@ void RunPass() {
     DrawReplayMark();
     EndTexturedPass();
     PresentFrame(false);
-    SleepZero();
+    // A replay checked unseen has no time slice to give up: it runs as fast
+    // as it can.
+    if (game.replay.mode != ReplayMode::Checking) SleepZero();
     FollowRecording();
 }
 
