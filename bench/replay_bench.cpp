@@ -1,19 +1,20 @@
-// What replays cost. A main-loop pass while the game is recorded, beside the
-// same pass unrecorded (bench/main_loop_bench.cpp has it as
-// BM_MainLoopPass): the difference is all a player could notice of the
-// recording. And the re-simulation of the golden replays in a session
-// without devices, as `quorel --verify` runs it: the counter "x_realtime"
-// is how many times faster than they were played they are checked (at
-// least 1000 is the aim), "waits_per_s" how many passes (and pause frames)
-// a second.
+// What replays cost. A main-loop pass of a game in play while it is
+// recorded, beside the same pass unrecorded: the difference is all a player
+// could notice of the recording. And the re-simulation of the golden
+// replays in a session without devices, as `quorel --verify` runs it: the
+// counter "x_realtime" is how many times faster than they were played they
+// are checked (at least 1000 is the aim), "waits_per_s" how many passes
+// (and pause frames) a second.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/main_loop.h"
 #include "app/replays.h"
+#include "game/chapter.h"
 #include "platform/test_control.h"
 #include "replay/recorder.h"
 #include "replay/replay_file.h"
@@ -28,8 +29,9 @@ void EnterScratchFolder() {
     std::filesystem::current_path(directory);
 }
 
-// The pass of BM_MainLoopPass, with a recording running all along.
-void BM_MainLoopPassRecorded(benchmark::State& state) {
+// A pass of a game in play with the mouse moving over the board, recorded
+// or not: the difference is all a player could notice of the recording.
+void PlayPass(benchmark::State& state, bool recorded) {
     EnterScratchFolder();
     std::string error;
     if (!StartUp(true, error)) {
@@ -39,19 +41,24 @@ void BM_MainLoopPassRecorded(benchmark::State& state) {
     DiscardPendingEvents();
     game.optionBackground = 1;
     game.optionMusic = 0;
-    BeginRecording();
+    if (recorded) BeginRecording();
+    StartGame();
     int32_t x = 0;
     for (auto _ : state) {
-        SetTestCursor(x++ % 400, 200);  // the mouse moving: a cursor record every pass
+        SetTestCursor(201 + x++ % 112, 216);  // a cursor record every pass
         PushTestMouseMotion();
         RunPass();
-        if (!game.replay.recording) BeginRecording();  // a recording at its bounds starts over
     }
-    state.counters["bytes_per_pass"] =
-        static_cast<double>(game.replay.record.steps.size()) / std::max<uint32_t>(game.replay.record.waits, 1);
+    if (recorded) {
+        state.counters["bytes_per_pass"] = static_cast<double>(game.replay.record.steps.size()) /
+                                           std::max<uint32_t>(game.replay.record.waits, 1);
+    }
     ReleaseTestInput();
     ShutDown();
 }
+
+void BM_PlayPassUnrecorded(benchmark::State& state) { PlayPass(state, false); }
+void BM_PlayPassRecorded(benchmark::State& state) { PlayPass(state, true); }
 
 Replay GoldenReplay(const std::string& name) {
     const auto bytes = ReadReplayFileBytes(std::string(QUOREL_GOLDEN_REPLAYS) + "/" + name + ".qrp");
@@ -84,7 +91,8 @@ void BM_CheckGoldenReplay(benchmark::State& state, const char* name) {
 
 }  // namespace
 
-BENCHMARK(BM_MainLoopPassRecorded)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayPassUnrecorded)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayPassRecorded)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_CheckGoldenReplay, long_120_seconds, "long-120-seconds")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CheckGoldenReplay, plain_60_seconds, "plain-60-seconds")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CheckGoldenReplay, pause_60_wired, "pause-60-wired")->Unit(benchmark::kMillisecond);
