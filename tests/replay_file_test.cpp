@@ -141,6 +141,12 @@ TEST(ReplayFile, DamagedForgedAndOtherVersionsAreToldApart) {
              Reseal(f);
          },
          "made by a newer quorel (quorel v1.05)"},
+        {"a version holding a terminal's escape",
+         [](Bytes& f) {
+             f[6] = 0x1b;
+             Reseal(f);
+         },
+         "damaged"},
         {"a game mode past the last", [](Bytes& f) {
              f[6 + f[5]] = 6;
              Reseal(f);

@@ -1,5 +1,6 @@
 #include "replay/replay_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -121,6 +122,10 @@ bool IsSwitch(uint32_t value) { return value <= 1; }
 
 bool IsPosition(float value) { return std::isfinite(value) && std::fabs(value) <= kLargestPosition; }
 
+bool IsPrintableText(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c <= '~'; });
+}
+
 // The name entry takes spaces to "z", ten at most.
 bool IsNameText(const std::string& text) {
     if (text.size() > 10) return false;
@@ -241,6 +246,9 @@ std::string TakeMagicAndVersion(ByteReader& reader, Replay& replay) {
     const uint32_t format = TakeByte(reader);
     replay.version = TakeText(reader, kLongestVersionText);
     if (reader.failed) return "cut short";
+    // The version is printed to a terminal and shown to the player: a byte
+    // that is no printable character would be a command to the terminal.
+    if (!IsPrintableText(replay.version)) return "damaged";
     if (format > kReplayFormatVersion) return "made by a newer quorel (" + replay.version + ")";
     if (format != kReplayFormatVersion) return "damaged";
     return {};
