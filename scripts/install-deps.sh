@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whichever of the Debian 12 packages that building,
 # playing and testing Quorel needs are still missing. Run as root.
-#   bash scripts/install-deps.sh [run|web|test]
-# web: what the browser build needs besides (scripts/web.sh); test: all.
+#   bash scripts/install-deps.sh [run|web|deb|test]
+# web: what the browser build needs besides (scripts/web.sh); deb: what the
+# Debian package is built with besides (scripts/deb.sh); test: all.
 set -euo pipefail
 
 # python3-markdown: the README rendered as the HTML page the H key opens.
@@ -33,10 +34,28 @@ web_packages=(
   emscripten node-acorn dpkg-dev chromium
 )
 
+# The Debian package: the tools it is built and checked with. What it is
+# built from is its Build-Depends, which scripts/deb.sh installs from
+# debian/control. autopkgtest and man-db check the installed package.
+deb_packages=(
+  dpkg-dev debhelper lintian
+)
+deb_test_packages=(
+  autopkgtest man-db
+)
+
 mode=${1:-test}
+# The test command installs everything once and says so to the scripts it
+# runs after that, which then find nothing left to do.
+if [ "${QUOREL_DEPS_INSTALLED:-}" = test ]; then
+  exit 0
+fi
 wanted=("${run_packages[@]}")
 if [ "$mode" = test ]; then
-  wanted+=("${test_packages[@]}")
+  wanted+=("${test_packages[@]}" "${deb_test_packages[@]}")
+fi
+if [ "$mode" = deb ] || [ "$mode" = test ]; then
+  wanted+=("${deb_packages[@]}")
 fi
 if [ "$mode" = web ] || [ "$mode" = test ]; then
   wanted+=("${web_packages[@]}")

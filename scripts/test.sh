@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: a check that
-# every include under src/ points down, the suite in a normal build, a check
+# every include under src/ points down and one that the README's departures
+# and the code's markers agree, the suite in a normal build, a check
 # of the installed tree in a temporary prefix (desktop entry, metainfo,
-# icons, the installed command and its data folder), the browser build
+# icons, the installed command and its data folder), the Debian package
+# (built, checked by lintian, installed with apt, run, purged), the browser build
 # played in headless Chromium (its download and start-up budgets printed),
 # one quick run of the benchmarks and of the desktop figures against a bare
 # SDL window (which only report; their timings never fail the run), a short
@@ -14,24 +16,34 @@ cd "$(dirname "$0")/.."
 
 jobs=$(nproc)
 bash scripts/install-deps.sh test
+export QUOREL_DEPS_INSTALLED=test
+# The normal build; the page's tests compare their start-up with its program.
+build=build-test
+export QUOREL_DESKTOP_BUILD="$PWD/$build"
 
 echo "== the folders' floors: every include points down"
 /usr/bin/python3 scripts/check-layers.py --report
 
+echo "== every departure listed in the README is marked in the code, and the reverse"
+/usr/bin/python3 scripts/check-departures.py
+
 echo "== normal build and tests"
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOREL_WERROR=ON
-cmake --build build-test -j"$jobs"
-ctest --test-dir build-test -j"$jobs" --output-on-failure
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOREL_WERROR=ON
+cmake --build "$build" -j"$jobs"
+ctest --test-dir "$build" -j"$jobs" --output-on-failure
 
 echo "== the installed tree"
-bash scripts/check-install.sh build-test
+bash scripts/check-install.sh "$build"
+
+echo "== the Debian package: built, checked by lintian, installed with apt, run and purged"
+bash scripts/deb.sh test
 
 echo "== the browser build, played in headless Chromium"
 bash scripts/web.sh test
 
 echo "== benchmarks (one short run, for the record)"
-./build-test/bench/quorel_bench --benchmark_min_time=0.05
-bash bench/desktop_figures.sh build-test || echo "the desktop figures could not be taken"
+"$build"/bench/quorel_bench --benchmark_min_time=0.05
+bash bench/desktop_figures.sh "$build" || echo "the desktop figures could not be taken"
 
 if [ -f fuzz/run_quick.sh ]; then
   echo "== short fuzzing runs"
@@ -42,5 +54,8 @@ echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUOREL_SANITIZE=ON -DQUOREL_WERROR=ON \
   -DQUOREL_BENCHMARKS=OFF
 cmake --build build-sanitize -j"$jobs"
+# The exchange's runs over a slow link and around stale locks spend minutes
+# waiting on the network, and run the same code as the quick load test,
+# which stays in; they are left out here.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-sanitize -j"$jobs" --output-on-failure
+  ctest --test-dir build-sanitize -j"$jobs" --output-on-failure -E ExchangeTurnsLoad

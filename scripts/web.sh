@@ -67,8 +67,13 @@ case "${1:-}" in
   test)
     echo "== the page in headless Chromium"
     cd tests/web
-    npm ci --no-audit --no-fund --loglevel=error
-    QUOREL_SITE=../../build-web/site QUOREL_DESKTOP=${QUOREL_DESKTOP:-../../build-test/src/quorel} \
-      QUOREL_FIRST_FRAME=${QUOREL_FIRST_FRAME:-../../build-test/bench/first_frame} exec node --test
+    # The packages are installed again only when their lock file has changed.
+    if ! cmp -s package-lock.json node_modules/.installed-lock.json; then
+      npm ci --no-audit --no-fund --loglevel=error
+      cp package-lock.json node_modules/.installed-lock.json
+    fi
+    # The start-up budget compares the page with the desktop build that
+    # QUOREL_DESKTOP_BUILD names (scripts/test.sh sets it).
+    QUOREL_SITE=../../build-web/site exec node --test
     ;;
 esac

@@ -162,8 +162,9 @@ class OnlineExchange : public HeadlessGame {
 protected:
     // Our servers behave as told from the start (another player's file,
     // where a behaviour uploads one, is scratch/other-player.hex).
-    explicit OnlineExchange(Servers servedBy = Servers::Ours, ServerBehaviour behaveAs = {})
-        : kind(servedBy), behaviour(std::move(behaveAs)) {}
+    explicit OnlineExchange(Servers servedBy = Servers::Ours, ServerBehaviour behaveAs = {},
+                            std::vector<std::string> clubOptions = {})
+        : kind(servedBy), behaviour(std::move(behaveAs)), clubFtpOptions(std::move(clubOptions)) {}
 
     void SetUp() override {
         HeadlessGame::SetUp();
@@ -193,7 +194,7 @@ protected:
     void StartServers() {
         std::string error;
         if (kind == Servers::Club) {
-            if (!club.Start(kPassword, error)) GTEST_SKIP() << "no club servers here: " << error;
+            if (!club.Start(kPassword, error, clubFtpOptions)) GTEST_SKIP() << "no club servers here: " << error;
             serverRoot = club.root;
             return;
         }
@@ -345,12 +346,27 @@ protected:
             << "nothing but the score file is left on the server";
     }
 
+    // The turn taken before the last look at the server's file, and given
+    // back once the upload is in place.
+    void ExpectTheUploadInATurn() {
+        EXPECT_THAT(FtpCommands(), ::testing::ContainsRegex("MKD Quorel\\.lock\n.*"
+                                                            "STOR Quorel\\.hex\\.[0-9a-f]{8}\\.part\n.*"
+                                                            "RNTO Quorel\\.hex\n.*"
+                                                            "RMD Quorel\\.lock\n"));
+        EXPECT_FALSE(fs::exists(LockFolder()));
+        EXPECT_TRUE(game.exchange.lastFigures.turns);
+    }
+
+    fs::path LockFolder() const { return ServerFile().parent_path() / "Quorel.lock"; }
+    fs::path Stamp() const { return LockFolder() / "turn"; }
+
     std::string FtpCommands() const { return kind == Servers::Club ? club.FtpCommands() : servers.FtpCommands(); }
 
     using Clock = std::chrono::steady_clock;
     const Bytes kEarlierExport = TextBytes("an earlier export\r\n");
     Servers kind;
     ServerBehaviour behaviour;
+    std::vector<std::string> clubFtpOptions;
     fs::path serverRoot;
     ScoreServers servers;
     DebianScoreServers club;
@@ -386,6 +402,7 @@ TEST_P(CleanExchange, MergesSavesUploadsAndReportsAllDone) {
     ExpectIniHoldsTheTables();
     ExpectServerFileIsTheIni();
     ExpectUploadedUnderATemporaryName();
+    ExpectTheUploadInATurn();
     const std::string commands = FtpCommands();
     const bool passive = commands.find("PASV") != std::string::npos || commands.find("EPSV") != std::string::npos;
     const bool active = commands.find("PORT") != std::string::npos || commands.find("EPRT") != std::string::npos;
@@ -760,6 +777,125 @@ TEST_F(RenameRefused, TheServerGetsTheFileDirectly) {
                                                         "STOR Quorel\\.hex\n"));
     EXPECT_EQ(std::distance(fs::directory_iterator(ServerFile().parent_path()), fs::directory_iterator()), 1);
 }
+
+// --- turns -------------------------------------------------------------------------
+
+// Another game's turn: its lock folder, made by the test.
+class TurnHeldElsewhere : public OnlineExchange {
+protected:
+    void SetUp() override {
+        OnlineExchange::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        fs::create_directories(LockFolder());
+    }
+
+    // Real passes until the waiting game has stamped the lock; a busy
+    // machine makes the passes slower, never the rule different.
+    void PassUntilStamped(std::chrono::seconds limit) {
+        const Clock::time_point end = Clock::now() + limit;
+        while (Clock::now() < end && ScoreExchangeRunning() && !fs::exists(Stamp())) RealTimePass();
+    }
+};
+
+// The game asks again and again, keeps drawing and reading "exchanging
+// scores", stamps the lock it found without a stamp, and uploads nothing
+// until the turn is given back; then it takes its own.
+TEST_F(TurnHeldElsewhere, WaitsDrawingAndGoesOnOnceTheTurnIsGivenBack) {
+    StartExchange();
+    lastPass = Clock::now();
+    const uint32_t framesBefore = PresentedFrameCount();
+    PassUntilStamped(std::chrono::seconds(30));
+    ASSERT_TRUE(ScoreExchangeRunning());
+    EXPECT_EQ(game.scores.StatusText, "exchanging scores");
+    EXPECT_TRUE(fs::exists(Stamp())) << "a lock without a stamp gets one";
+    EXPECT_GE(PresentedFrameCount() - framesBefore, 100u) << "a frame every pass while it waits";
+    EXPECT_THAT(FtpCommands(), ::testing::Not(HasSubstr("STOR Quorel.hex.")));
+    ExpectServerFileUnchanged();
+    ASSERT_GE(game.exchange.figures.waits, 1);
+
+    fs::remove_all(LockFolder());
+    PassUntilTheExchangeEnds(std::chrono::seconds(20));
+    EXPECT_EQ(game.scores.StatusText, "all done");
+    ExpectSound(kSoundSuccess);
+    ExpectTablesMerged();
+    ExpectServerFileIsTheIni();
+    ExpectTheUploadInATurn();
+}
+
+// A turn that never comes ends the exchange at its deadline; the merge is
+// kept and saved locally, and nothing went up.
+TEST_F(TurnHeldElsewhere, ATurnThatNeverComesEndsAtTheDeadlineWithNothingLost) {
+    WriteServerSettings(kGoodSettings + "exchange_timeout = 4\n");
+    RunExchange();
+    EXPECT_EQ(game.scores.StatusText, "error server");
+    ExpectSound(kSoundError);
+    ExpectTablesMerged();
+    ExpectIniHoldsTheTables();
+    ExpectServerFileUnchanged();
+    EXPECT_THAT(FtpCommands(), ::testing::Not(HasSubstr("STOR Quorel.hex.")));
+    EXPECT_TRUE(fs::exists(LockFolder())) << "the other game's lock is left alone";
+}
+
+// A lock whose stamp is older than the stale age is taken over: its stamp
+// moved out of it (to the name our upload will overwrite) and its time read
+// again, so that we hold the turn only if it was the stamp judged stale.
+TEST_F(TurnHeldElsewhere, ALockStampedLongAgoIsTakenOver) {
+    ASSERT_TRUE(WriteFileBytes(Stamp().string(), TextBytes("a game that is gone\n")));
+    fs::last_write_time(Stamp(), fs::file_time_type::clock::now() - std::chrono::minutes(10));
+    RunExchange();
+    EXPECT_EQ(game.scores.StatusText, "all done");
+    ExpectTablesMerged();
+    ExpectServerFileIsTheIni();
+    EXPECT_THAT(FtpCommands(), ::testing::ContainsRegex("RNFR Quorel\\.lock/turn\n"
+                                                        "RNTO (Quorel\\.hex\\.[0-9a-f]{8}\\.part)\n"
+                                                        "MDTM Quorel\\.hex\\.[0-9a-f]{8}\\.part\n.*"
+                                                        "RMD Quorel\\.lock\n"));
+    EXPECT_FALSE(fs::exists(LockFolder()));
+    EXPECT_EQ(game.exchange.lastFigures.takeOvers, 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(ServerFile().parent_path()), fs::directory_iterator()), 1)
+        << "the moved stamp was overwritten by the upload";
+}
+
+// A server that will not let the account make the lock folder (our own
+// server told to refuse, and vsftpd with the configuration from before the
+// turns) gets the exchange as it always was: a look just before the upload
+// and one after it.
+struct RefusingCase {
+    const char* id;
+    Servers servers;
+    std::vector<std::string> clubOptions;
+};
+
+std::ostream& operator<<(std::ostream& out, const RefusingCase& c) { return out << c.id; }
+
+class LockRefused : public OnlineExchange, public ::testing::WithParamInterface<RefusingCase> {
+protected:
+    LockRefused() : OnlineExchange(GetParam().servers, Behaving("normal", "no-mkdir"), GetParam().clubOptions) {}
+};
+
+TEST_P(LockRefused, ExchangesWithoutTurnsAsBefore) {
+    RunExchange();
+    EXPECT_EQ(game.scores.StatusText, "all done");
+    ExpectSound(kSoundSuccess);
+    ExpectTablesMerged();
+    ExpectIniHoldsTheTables();
+    ExpectServerFileIsTheIni();
+    ExpectUploadedUnderATemporaryName();
+    EXPECT_FALSE(game.exchange.lastFigures.turns);
+    const std::string commands = FtpCommands();
+    EXPECT_THAT(commands, HasSubstr("MKD Quorel.lock\n"));
+    EXPECT_THAT(commands, ::testing::Not(HasSubstr("RMD")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LockRefused,
+    ::testing::Values(RefusingCase{"OurServerRefusesMkd", Servers::Ours, {}},
+                      RefusingCase{"ClubServersConfiguredAsBefore",
+                                   Servers::Club,
+                                   {"-oanon_mkdir_write_enable=NO",
+                                    "-ocmds_allowed=USER,PASS,QUIT,NOOP,PWD,CWD,TYPE,PORT,EPRT,PASV,EPSV,STOR,RNFR,"
+                                    "RNTO"}}),
+    CaseName<RefusingCase>);
 
 // --- the window during an exchange ----------------------------------------------
 

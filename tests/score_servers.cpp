@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kPython = "/usr/bin/python3";
+constexpr const char* kKeptArguments[] = {"CWD", "TYPE", "STOR", "RNFR", "RNTO", "DELE", "MKD", "RMD", "MDTM"};
 constexpr const char* kVsftpd = "/usr/sbin/vsftpd";
 constexpr const char* kLighttpd = "/usr/sbin/lighttpd";
 constexpr int kReadyTimeoutMs = 20000;
@@ -162,7 +163,7 @@ bool AwaitListening(const ServerProcess& process, int32_t port) {
 std::string CommandLine(const std::string& received) {
     const size_t space = received.find(' ');
     const std::string command = received.substr(0, space);
-    for (const char* kept : {"CWD", "TYPE", "STOR", "RNFR", "RNTO", "DELE"}) {
+    for (const char* kept : kKeptArguments) {
         if (command == kept) return received;
     }
     return command;
@@ -174,6 +175,55 @@ std::string MakeFolder(const char* pattern) {
 }
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// The first line a child writes, once it is ready; empty when it ends or
+// says nothing in time.
+std::string ReadyLine(const ServerProcess& process) {
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadyTimeoutMs);
+    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd waiting{process.fromChild, POLLIN, 0};
+        if (poll(&waiting, 1, 100) <= 0) continue;
+        char buffer[128];
+        const ssize_t got = read(process.fromChild, buffer, sizeof buffer);
+        if (got <= 0) break;
+        line.append(buffer, static_cast<size_t>(got));
+    }
+    return FirstLine(line);
+}
+
+// "3:STOR x" -> "STOR x"
+std::string WithoutConnections(const std::string& log) {
+    std::istringstream lines(log);
+    std::string commands;
+    for (std::string line; std::getline(lines, line);) commands += line.substr(line.find(':') + 1) + "\n";
+    return commands;
+}
+
+// One reply, its continuation lines ("257-...") read past.
+bool ReadReply(int socketFd, std::string& pending, std::string& reply) {
+    for (;;) {
+        const size_t end = pending.find("\r\n");
+        if (end != std::string::npos) {
+            reply = pending.substr(0, end);
+            pending.erase(0, end + 2);
+            if (reply.size() >= 4 && reply[3] == ' ') return true;
+            continue;
+        }
+        pollfd waiting{socketFd, POLLIN, 0};
+        char buffer[512];
+        if (poll(&waiting, 1, kReadyTimeoutMs) <= 0) return false;
+        const ssize_t got = read(socketFd, buffer, sizeof buffer);
+        if (got <= 0) return false;
+        pending.append(buffer, static_cast<size_t>(got));
+    }
+}
+
+std::string Ask(int socketFd, std::string& pending, const std::string& command) {
+    std::string reply;
+    if (!WriteAll(socketFd, command + "\r\n") || !ReadReply(socketFd, pending, reply)) return "";
+    return reply;
+}
 
 }  // namespace
 
@@ -194,20 +244,10 @@ bool ScoreServers::Start(const fs::path& root, const fs::path& workFolder, const
 
 // The script prints its ports only once every server listens.
 bool ScoreServers::AwaitReady(std::string& error) {
-    std::string line;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadyTimeoutMs);
-    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        pollfd waiting{process.fromChild, POLLIN, 0};
-        if (poll(&waiting, 1, 100) <= 0) continue;
-        char buffer[128];
-        const ssize_t got = read(process.fromChild, buffer, sizeof buffer);
-        if (got <= 0) break;
-        line.append(buffer, static_cast<size_t>(got));
-    }
     int plain = 0;
     int http = 0;
     int ftp = 0;
-    if (std::sscanf(line.c_str(), "ready %d %d %d", &plain, &http, &ftp) != 3) {
+    if (std::sscanf(ReadyLine(process).c_str(), "ready %d %d %d", &plain, &http, &ftp) != 3) {
         Stop();
         error = "the score servers did not start (is python3-pyftpdlib installed?)";
         return false;
@@ -220,7 +260,9 @@ bool ScoreServers::AwaitReady(std::string& error) {
 
 void ScoreServers::Stop() { StopProcess(process, 0); }
 
-std::string ScoreServers::FtpCommands() const { return ReadText(commandLog); }
+std::string ScoreServers::FtpCommands() const { return WithoutConnections(ReadText(commandLog)); }
+
+std::string ScoreServers::FtpCommandsByConnection() const { return ReadText(commandLog); }
 
 // vsftpd and lighttpd drop their rights to serve (the "ftp" and "www-data"
 // users), so the served folder lies outside any private test folder and may
@@ -252,7 +294,8 @@ bool DebianScoreServers::Prepare(const std::string& password, std::string& error
                                                  "server.bind := \"127.0.0.1\"\n");
 }
 
-bool DebianScoreServers::Start(const std::string& password, std::string& error) {
+bool DebianScoreServers::Start(const std::string& password, std::string& error,
+                               const std::vector<std::string>& ftpOptions) {
     if (access(kVsftpd, X_OK) != 0 || access(kLighttpd, X_OK) != 0) {
         error = "vsftpd or lighttpd is not installed (Debian packages vsftpd, lighttpd)";
         return false;
@@ -261,11 +304,20 @@ bool DebianScoreServers::Start(const std::string& password, std::string& error) 
         error = "vsftpd serves its FTP account from a chroot, which needs root";
         return false;
     }
-    if (!Prepare(password, error)) return Stop(), false;
+    if (!Prepare(password, error) || !StartFtp(ftpOptions, error)) return Stop(), false;
+    const std::vector<std::string> lighttpd = {kLighttpd, "-D", "-f", (work / "lighttpd.conf").string()};
+    if (!Spawn(lighttpd, false, work / "lighttpd.out", http) || !AwaitListening(http, httpPort)) {
+        error = "lighttpd did not start: " + FirstLine(ReadText(work / "lighttpd.out"));
+        return Stop(), false;
+    }
+    return true;
+}
+
+bool DebianScoreServers::StartFtp(const std::vector<std::string>& options, std::string& error) {
     const fs::path samples = QUOREL_SERVER_SAMPLES;
     // Only the test's copy logs the commands it receives; the sample logs
     // nothing, since vsftpd would write the club password into its logs.
-    const std::vector<std::string> vsftpd = {kVsftpd,
+    std::vector<std::string> vsftpd = {kVsftpd,
                                              (samples / "vsftpd.conf").string(),
                                              "-olisten_port=" + std::to_string(ftpPort),
                                              "-olisten_address=127.0.0.1",
@@ -276,14 +328,10 @@ bool DebianScoreServers::Start(const std::string& password, std::string& error) 
                                              "-oxferlog_std_format=NO",
                                              "-olog_ftp_protocol=YES",
                                              "-ovsftpd_log_file=" + (work / "vsftpd.log").string()};
-    const std::vector<std::string> lighttpd = {kLighttpd, "-D", "-f", (work / "lighttpd.conf").string()};
+    vsftpd.insert(vsftpd.end(), options.begin(), options.end());
     if (!Spawn(vsftpd, false, work / "vsftpd.out", ftp) || !AwaitListening(ftp, ftpPort)) {
         error = "vsftpd did not start: " + FirstLine(ReadText(work / "vsftpd.out"));
-        return Stop(), false;
-    }
-    if (!Spawn(lighttpd, false, work / "lighttpd.out", http) || !AwaitListening(http, httpPort)) {
-        error = "lighttpd did not start: " + FirstLine(ReadText(work / "lighttpd.out"));
-        return Stop(), false;
+        return false;
     }
     return true;
 }
@@ -311,6 +359,44 @@ std::string DebianScoreServers::FtpCommands() const {
         commands += CommandLine(line.substr(start + 4, line.size() - start - 5)) + "\n";
     }
     return commands;
+}
+
+bool LatencyProxy::Start(int32_t delayMs, const std::vector<int32_t>& serverPorts, std::string& error) {
+    signal(SIGPIPE, SIG_IGN);
+    std::vector<std::string> arguments = {kPython, QUOREL_LATENCY_PROXY_SCRIPT, std::to_string(delayMs)};
+    for (const int32_t port : serverPorts) arguments.push_back(std::to_string(port));
+    std::istringstream ready(Spawn(arguments, true, {}, process) ? ReadyLine(process) : "");
+    std::string word;
+    ready >> word;
+    for (int32_t port = 0; ready >> port;) ports.push_back(port);
+    if (word != "ready" || ports.size() != serverPorts.size()) {
+        Stop();
+        error = "the latency proxy did not start";
+        return false;
+    }
+    return true;
+}
+
+void LatencyProxy::Stop() {
+    StopProcess(process, 0);
+    ports.clear();
+}
+
+std::vector<std::string> FtpReplies(int32_t port, const std::string& user, const std::string& password,
+                                    const std::vector<std::string>& commands) {
+    const int socketFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in address = LoopbackAddress(port);
+    std::string pending;
+    std::string greeting;
+    std::vector<std::string> replies;
+    if (connect(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        ReadReply(socketFd, pending, greeting) && Ask(socketFd, pending, "USER " + user).starts_with("331") &&
+        Ask(socketFd, pending, "PASS " + password).starts_with("230")) {
+        for (const std::string& command : commands) replies.push_back(Ask(socketFd, pending, command));
+        Ask(socketFd, pending, "QUIT");
+    }
+    close(socketFd);
+    return replies;
 }
 
 SilentServer::SilentServer() {

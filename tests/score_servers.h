@@ -5,6 +5,8 @@
 //   purpose as a hostile or broken server would;
 // - DebianScoreServers: vsftpd and lighttpd, the servers a club would run,
 //   started as ordinary processes with the sample configuration in server/;
+// - LatencyProxy: a slow link in front of either (tests/latency_proxy.py);
+// - FtpReplies: a bare FTP client that sends commands and keeps the replies;
 // - a port that accepts and never answers, one whose queue is full so that
 //   connecting never completes, and one that nothing listens on.
 #pragma once
@@ -45,8 +47,11 @@ public:
     // Stops them and waits for their process; safe to call twice.
     void Stop();
     // The FTP commands received, one a line ("STOR Quorel.hex", "PASV"), with
-    // the argument kept only for CWD, TYPE, STOR, RNFR, RNTO and DELE.
+    // the argument kept only for CWD, TYPE, STOR, RNFR, RNTO, DELE, MKD, RMD
+    // and MDTM.
     std::string FtpCommands() const;
+    // The same, each line led by the number of its connection ("3:MKD ...").
+    std::string FtpCommandsByConnection() const;
 
     int32_t httpPort = 0;       // answers as the behaviour says
     int32_t plainHttpPort = 0;  // always answers plainly
@@ -70,8 +75,9 @@ public:
     // writable by the FTP account), starts vsftpd and lighttpd on it with
     // the sample configuration and the club password, and waits until both
     // listen. False, with the reason, where either cannot start (they need
-    // root, for vsftpd's chroot, and their Debian packages).
-    bool Start(const std::string& password, std::string& error);
+    // root, for vsftpd's chroot, and their Debian packages). Options
+    // ("-oname=value") override the sample's for vsftpd.
+    bool Start(const std::string& password, std::string& error, const std::vector<std::string>& ftpOptions = {});
     // Stops both, waits for them and removes the served folder.
     void Stop();
     std::string FtpCommands() const;
@@ -84,11 +90,36 @@ public:
 
 private:
     bool Prepare(const std::string& password, std::string& error);
+    bool StartFtp(const std::vector<std::string>& options, std::string& error);
 
     std::filesystem::path work;  // configuration, password file and logs
     ServerProcess ftp;
     ServerProcess http;
 };
+
+// Loopback ports that each pass to a server port, holding everything the
+// server sends for delayMs first.
+class LatencyProxy {
+public:
+    LatencyProxy() = default;
+    ~LatencyProxy() { Stop(); }
+    LatencyProxy(const LatencyProxy&) = delete;
+    LatencyProxy& operator=(const LatencyProxy&) = delete;
+
+    // False, with the reason, when the proxies did not start.
+    bool Start(int32_t delayMs, const std::vector<int32_t>& serverPorts, std::string& error);
+    void Stop();
+
+    std::vector<int32_t> ports;  // one for each server port, in order
+
+private:
+    ServerProcess process;
+};
+
+// Logs in to the FTP server at the loopback port and sends each command,
+// keeping each final reply ("257 ..."); an empty list when the login failed.
+std::vector<std::string> FtpReplies(int32_t port, const std::string& user, const std::string& password,
+                                    const std::vector<std::string>& commands);
 
 // A loopback port whose connections are taken (the kernel completes them)
 // but never read from or answered.

@@ -11,8 +11,13 @@ so they never show in a process list. Once every server listens, one line
 "ready PLAIN_HTTP_PORT HTTP_PORT FTP_PORT" goes to standard output. The
 servers stop when standard input closes, which also happens when the test
 that started them ends in any way. Every FTP command goes to COMMAND_LOG as a
-line, with the argument kept only for CWD, TYPE, STOR, RNFR, RNTO and DELE,
-so a test can tell active from passive mode and see where the file went.
+line, with the argument kept only for CWD, TYPE, STOR, RNFR, RNTO, DELE, MKD,
+RMD and MDTM, so a test can tell active from passive mode and see where the
+file went; each line starts with the number of its connection and a colon.
+
+The FTP account may make and remove one folder alone, the lock folder
+Quorel.lock in the score folder, as the sample vsftpd configuration means
+it to: anything else the game asked for would fail its exchange.
 
 HTTP_PORT answers as HTTP_MODE says, PLAIN_HTTP_PORT always plainly (it is
 where the redirects point). The modes are the ways a server can misbehave:
@@ -37,10 +42,12 @@ FTP_MODE:
   pasv-elsewhere       no EPSV, and PASV answers name 127.0.0.2
   replace-after-rename once, right after a rename, puts OTHER_FILE in place
                        of the renamed file, as an upload that crossed ours
+  no-mkdir             refuses to make folders, as an older configuration
 """
 
 import functools
 import http.server
+import itertools
 import logging
 import os
 import shutil
@@ -55,6 +62,7 @@ from pyftpdlib.servers import FTPServer
 
 LOOPBACK = "127.0.0.1"
 SCORE_PATH = "/Private/Game_Scores/Quorel.hex"
+LOCK_PATH = "/Private/Game_Scores/Quorel.lock"
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -150,15 +158,35 @@ class ScoreFtpHandler(FTPHandler):
     mode = "normal"
     other_file = None
     replaced = False
+    connections = itertools.count(1)
     # A refused login is answered at once, not after the usual pause.
     auth_failed_timeout = 0
 
+    def on_connect(self):
+        self.number = next(ScoreFtpHandler.connections)
+
     def pre_process_command(self, line, cmd, arg):
-        kept = ("CWD", "TYPE", "STOR", "RNFR", "RNTO", "DELE")
+        kept = ("CWD", "TYPE", "STOR", "RNFR", "RNTO", "DELE", "MKD", "RMD", "MDTM")
         shown = f"{cmd} {arg}" if cmd in kept else cmd
         with open(self.command_log, "a") as log:
-            log.write(shown + "\n")
+            log.write(f"{self.number}:{shown}\n")
         super().pre_process_command(line, cmd, arg)
+
+    def lock_folder_alone(self, path):
+        if self.fs.fs2ftp(path) != LOCK_PATH:
+            self.respond("550 Only the lock folder.")
+            return False
+        return True
+
+    def ftp_MKD(self, path):
+        if self.mode == "no-mkdir":
+            return self.respond("550 Not enough privileges.")
+        if self.lock_folder_alone(path):
+            return super().ftp_MKD(path)
+
+    def ftp_RMD(self, path):
+        if self.lock_folder_alone(path):
+            return super().ftp_RMD(path)
 
     def respond(self, resp, logfun=logging.debug):
         if self.mode == "withhold-226" and resp.startswith("226"):

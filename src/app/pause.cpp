@@ -47,6 +47,7 @@ void DrawPauseFrame() {
     PresentFrame(true);
 }
 
+// Departure: close-while-paused. A close request ends the pause and saves.
 // A key typed (or the controller's Start) while the overlay still darkens
 // is ignored; one at full black starts the way back. A close request ends
 // the pause at once and closes the game the normal way, so the settings and
@@ -66,6 +67,7 @@ bool HandlePauseEvent(int32_t event) {
 
 }  // namespace
 
+// Departure: pause-frames-swallow-clicks. The pause's frames see no click.
 // The frames of the pause see no click and no arrow: those of the pass
 // before would otherwise act again in every frame.
 void RunPause() {

@@ -58,6 +58,7 @@ void TakeKeys() {
         pointer.move = pointer.keysOwn != 0 ? move : kMoveShow;
         pointer.keysOwn = 1;
     }
+    // Departure: keys-and-controllers. Space and the controller's A click where the pointer is.
     if (game.passEvent == kEventSpace || game.passEvent == kEventPadA) game.passEvent = kEventLeftButton;
 }
 

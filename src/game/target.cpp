@@ -122,6 +122,7 @@ bool SquaresMatch(int32_t p1, int32_t q1, int32_t p2, int32_t q2) {
     return true;
 }
 
+// Departure: target-picture-released. The last chapter's target picture is released whole.
 // The textured sprite goes too: a picture left behind every chapter would
 // hold its number for good and fill the number space over a long game.
 void PrepareTarget() {

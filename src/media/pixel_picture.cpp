@@ -118,37 +118,50 @@ std::vector<float> ResampleLine(const std::vector<float>& line, int32_t length) 
     return out;
 }
 
-uint32_t ChannelOf(uint32_t colour, int channel) { return (colour >> (8 * channel)) & 0xFFu; }
+// One colour channel of a picture as floats, row by row.
+struct ChannelPlane {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<float> levels;
+};
+
+ChannelPlane PlaneOf(const PixelPicture& picture, int channel) {
+    ChannelPlane plane{picture.width, picture.height, std::vector<float>(picture.pixels.size())};
+    for (size_t i = 0; i < picture.pixels.size(); ++i) plane.levels[i] = (picture.pixels[i] >> (8 * channel)) & 0xFFu;
+    return plane;
+}
+
+// Resamples every row to `length` and hands the result back turned on its
+// side, so that the same pass applied again resamples the other axis.
+ChannelPlane ResampleRowsAndTurn(const ChannelPlane& plane, int32_t length) {
+    ChannelPlane turned{plane.height, length, std::vector<float>(static_cast<size_t>(length) * plane.height)};
+    std::vector<float> row(static_cast<size_t>(plane.width));
+    for (int32_t y = 0; y < plane.height; ++y) {
+        const auto first = plane.levels.begin() + static_cast<ptrdiff_t>(y) * plane.width;
+        std::copy(first, first + plane.width, row.begin());
+        const std::vector<float> resized = ResampleLine(row, length);
+        for (int32_t x = 0; x < length; ++x)
+            turned.levels[static_cast<size_t>(x) * plane.height + y] = resized[static_cast<size_t>(x)];
+    }
+    return turned;
+}
+
+void AddChannel(const ChannelPlane& plane, int channel, PixelPicture& picture) {
+    for (size_t i = 0; i < plane.levels.size(); ++i) {
+        auto level = static_cast<uint32_t>(std::clamp(std::lround(plane.levels[i]), 0L, 255L));
+        picture.pixels[i] |= level << (8 * channel);
+    }
+}
 
 }  // namespace
 
 PixelPicture ResamplePicture(const PixelPicture& from, int32_t width, int32_t height) {
     PixelPicture out = MakePicture(width, height);
     if (from.width <= 0 || from.height <= 0 || width <= 0 || height <= 0) return out;
-    std::vector<std::vector<float>> channels(3, std::vector<float>(static_cast<size_t>(width) * from.height));
     for (int channel = 0; channel < 3; ++channel) {
-        for (int32_t y = 0; y < from.height; ++y) {
-            std::vector<float> line(static_cast<size_t>(from.width));
-            for (int32_t x = 0; x < from.width; ++x)
-                line[static_cast<size_t>(x)] = ChannelOf(PicturePixel(from, x, y), channel);
-            std::vector<float> resized = ResampleLine(line, width);
-            std::copy(resized.begin(), resized.end(), channels[channel].begin() + static_cast<ptrdiff_t>(y) * width);
-        }
+        const ChannelPlane across = ResampleRowsAndTurn(PlaneOf(from, channel), width);
+        AddChannel(ResampleRowsAndTurn(across, height), channel, out);
     }
-    std::vector<uint32_t> packed(static_cast<size_t>(width) * height, 0);
-    for (int channel = 0; channel < 3; ++channel) {
-        for (int32_t x = 0; x < width; ++x) {
-            std::vector<float> column(static_cast<size_t>(from.height));
-            for (int32_t y = 0; y < from.height; ++y)
-                column[static_cast<size_t>(y)] = channels[channel][static_cast<size_t>(y) * width + x];
-            std::vector<float> resized = ResampleLine(column, height);
-            for (int32_t y = 0; y < height; ++y) {
-                auto level = static_cast<uint32_t>(std::clamp(std::lround(resized[static_cast<size_t>(y)]), 0L, 255L));
-                packed[static_cast<size_t>(y) * width + x] |= level << (8 * channel);
-            }
-        }
-    }
-    out.pixels = std::move(packed);
     return out;
 }
 

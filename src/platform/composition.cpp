@@ -13,6 +13,7 @@ using EnableEntry = int32_t (*)(uint32_t enable);
 
 }  // namespace
 
+// Departure: compositor-by-name. The switch is looked up by name, never linked.
 int32_t QueryComposition() {
     uintptr_t library = LoadSystemLibrary(kCompositorLibrary);
     if (library == 0) return 0;

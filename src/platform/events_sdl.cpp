@@ -32,6 +32,7 @@ int32_t ControlCharacterOf(SDL_Keycode key) {
     }
 }
 
+// Departure: ascii-only-characters. Beyond 7-bit ASCII a character arrives as 0.
 // Splits typed text into one character event each. Anything beyond 7-bit
 // ASCII arrives as code 0: it still counts as a typed character (it ends the
 // pause) but can never be mistaken for a letter or a shortcut.
@@ -109,6 +110,7 @@ int32_t TranslateEvent(const SDL_Event& event) {
     }
 }
 
+// Departure: no-display-exit. Say so and stop instead of running invisibly.
 bool IsInvisibleVideoDriver(const char* name) {
     return name == nullptr || std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0;
 }

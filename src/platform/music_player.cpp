@@ -98,6 +98,7 @@ void MusicPlayerPlay(const unsigned char* tune, std::size_t size) {
     if (player->playing) SetMusicFeed(Feed, player.get());
 }
 
+// Departure: own-tune-format. Our own tune format; stopping fades out.
 void MusicPlayerStop() {
     if (player == nullptr || !player->playing) return;
     player->playing = false;

@@ -1,20 +1,19 @@
 // The score exchange's transfers through libcurl, which is loaded when the
-// first transfer starts (net_transfer_curl_library.cpp). Nothing of the client is ever
-// printed: verbose output stays off and no error text is kept, so the FTP
-// password can show up nowhere.
-#include <curl/curl.h>
+// first transfer starts (net_transfer_curl_library.cpp): what every transfer
+// shares, and the HTTP downloads and looks (the FTP sessions are in
+// net_transfer_ftp.cpp). Nothing of the client is ever printed: verbose
+// output stays off and no error text is kept, so the FTP password can show
+// up nowhere.
+#include "platform/net_transfer_curl.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <vector>
+#include <string_view>
 
 #include "platform/net_transfer_curl_library.h"
-#include "platform/net_transfer.h"
-#include "platform/net_transfer_internal.h"
 
 namespace {
 
@@ -22,35 +21,7 @@ namespace {
 constexpr int kBreakCheckMs = 100;
 constexpr int kMaxRedirects = 5;
 constexpr long kHttpOk = 200;
-
-// One easy handle with the library set up around it; the set-up is counted,
-// so nothing of it lingers between exchanges. Without the library there is
-// no handle, and the transfer cannot be made at all.
-struct CurlHandle {
-    CurlHandle() {
-        if (!LoadCurlLibrary()) return;
-        ready = Curl().global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-        if (ready) handle = Curl().easy_init();
-    }
-    ~CurlHandle() {
-        if (handle != nullptr) Curl().easy_cleanup(handle);
-        if (ready) Curl().global_cleanup();
-    }
-    CurlHandle(const CurlHandle&) = delete;
-    CurlHandle& operator=(const CurlHandle&) = delete;
-
-    CURL* handle = nullptr;
-    bool ready = false;
-};
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-struct CommandsFree {
-    void operator()(curl_slist* commands) const { Curl().slist_free_all(commands); }
-};
-using Commands = std::unique_ptr<curl_slist, CommandsFree>;
+constexpr long kHttpNotFound = 404;
 
 struct UrlFree {
     void operator()(CURLU* url) const { Curl().url_cleanup(url); }
@@ -68,8 +39,6 @@ struct DownloadSink {
 // A time-out of 0 would mean none at all.
 long AtLeastOneSecond(int32_t seconds) { return seconds < 1 ? 1L : static_cast<long>(seconds); }
 
-bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
-
 curl_socket_t OpenSocket(void* control, curlsocktype, curl_sockaddr* address) {
     const int socketFd =
         OpenBreakableSocket(*static_cast<TransferBreak*>(control), address->family, address->socktype, address->protocol);
@@ -85,6 +54,7 @@ int CheckBreak(void* control, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<TransferBreak*>(control)->broken.load() ? 1 : 0;
 }
 
+// Departure: network-timeouts. Every network step has a time-out.
 // Connecting, every single reply (an FTP greeting included), the server
 // connecting back in active mode, a stalled body and the whole transfer all
 // have their limit.
@@ -111,12 +81,28 @@ void SetBreakable(CURL* curl, TransferBreak& control) {
     Curl().easy_setopt(curl, CURLOPT_QUICK_EXIT, 1L);
 }
 
+}  // namespace
+
+CurlHandle::CurlHandle() {
+    if (!LoadCurlLibrary()) return;
+    ready = Curl().global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    if (ready) handle = Curl().easy_init();
+}
+
+CurlHandle::~CurlHandle() {
+    if (handle != nullptr) Curl().easy_cleanup(handle);
+    if (ready) Curl().global_cleanup();
+}
+
+bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
+
 // No proxy comes in through the environment: the score server is reached as
 // the player named it.
 void SetCommon(CURL* curl, const std::string& url, const char* protocols, const TransferLimits& limits,
                TransferBreak& control) {
     Curl().easy_setopt(curl, CURLOPT_URL, url.c_str());
     Curl().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
+    // Departure: no-proxy-pinned-peer. No proxy from the environment.
     Curl().easy_setopt(curl, CURLOPT_PROXY, "");
     Curl().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     Curl().easy_setopt(curl, CURLOPT_VERBOSE, 0L);
@@ -131,6 +117,12 @@ void SetCommon(CURL* curl, const std::string& url, const char* protocols, const 
 CURLcode PerformBreakable(CURL* curl, TransferBreak& control) {
     CURLM* multi = Curl().multi_init();
     if (multi == nullptr) return CURLE_OUT_OF_MEMORY;
+    const CURLcode result = PerformBreakableIn(multi, curl, control);
+    Curl().multi_cleanup(multi);
+    return result;
+}
+
+CURLcode PerformBreakableIn(CURLM* multi, CURL* curl, TransferBreak& control) {
     Curl().multi_add_handle(multi, curl);
     CURLcode result = CURLE_ABORTED_BY_CALLBACK;
     int running = 1;
@@ -143,9 +135,10 @@ CURLcode PerformBreakable(CURL* curl, TransferBreak& control) {
         if (message->msg == CURLMSG_DONE) result = message->data.result;
     }
     Curl().multi_remove_handle(multi, curl);
-    Curl().multi_cleanup(multi);
     return control.broken.load() ? CURLE_ABORTED_BY_CALLBACK : result;
 }
+
+namespace {
 
 size_t WriteToSink(char* data, size_t size, size_t count, void* user) {
     DownloadSink& sink = *static_cast<DownloadSink*>(user);
@@ -221,67 +214,24 @@ TransferStatus FetchInto(const std::string& url, std::FILE* file, const Download
     return TransferStatus::Failed;
 }
 
-// Before the put, the directory is entered (a refusal does not stop the
-// put: the leading '*'), and an earlier temporary file may be deleted.
-CURLcode PutFile(CURL* curl, std::FILE* file, curl_off_t size, const std::string& url, const UploadOptions& options,
-                 const std::vector<std::string>& before, const std::vector<std::string>& after,
-                 TransferBreak& control) {
-    std::rewind(file);
-    SetCommon(curl, url, "ftp", options.limits, control);
-    Curl().easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-    Curl().easy_setopt(curl, CURLOPT_READDATA, file);
-    Curl().easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, size);
-    Curl().easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L);
-    Curl().easy_setopt(curl, CURLOPT_FTPPORT, options.passive ? nullptr : "-");
-    // The data connection goes to the server we logged in to, whatever
-    // address its passive answer names.
-    Curl().easy_setopt(curl, CURLOPT_FTP_SKIP_PASV_IP, 1L);
-    if (!options.user.empty()) {
-        Curl().easy_setopt(curl, CURLOPT_USERNAME, options.user.c_str());
-        Curl().easy_setopt(curl, CURLOPT_PASSWORD, options.password.c_str());
+// A look asks for the head alone; the server's Date comes with its header.
+size_t ReadDate(char* data, size_t size, size_t count, void* user) {
+    const size_t bytes = size * count;
+    constexpr std::string_view kDate = "date:";
+    std::string line(data, bytes);
+    if (line.size() > kDate.size() &&
+        std::equal(kDate.begin(), kDate.end(), line.begin(),
+                   [](char want, char got) { return want == std::tolower(static_cast<unsigned char>(got)); })) {
+        const time_t date = Curl().getdate(line.substr(kDate.size()).c_str(), nullptr);
+        if (date >= 0) static_cast<ServerTimes*>(user)->now = date;
     }
-    Commands quote;
-    Commands postquote;
-    for (const std::string& command : before) quote.reset(Curl().slist_append(quote.release(), command.c_str()));
-    for (const std::string& command : after) postquote.reset(Curl().slist_append(postquote.release(), command.c_str()));
-    Curl().easy_setopt(curl, CURLOPT_QUOTE, quote.get());
-    Curl().easy_setopt(curl, CURLOPT_POSTQUOTE, postquote.get());
-    const CURLcode result = PerformBreakable(curl, control);
-    Curl().easy_setopt(curl, CURLOPT_QUOTE, nullptr);
-    Curl().easy_setopt(curl, CURLOPT_POSTQUOTE, nullptr);
-    return result;
+    return bytes;
 }
 
-// Up under the temporary name and renamed over the real one; where the
-// server refuses the rename, the temporary file goes and the real name is
-// stored directly.
-TransferStatus PutInPlace(std::FILE* file, curl_off_t size, const std::string& server, const UploadOptions& options,
-                          TransferBreak& control) {
-    CurlHandle curl;
-    if (curl.handle == nullptr) return TransferStatus::Unavailable;
-    std::vector<std::string> enter;
-    if (!options.directory.empty()) enter.push_back("*CWD " + options.directory);
-    const std::string direct = server + "/" + options.name;
-    if (options.temporaryName.empty()) {
-        return PutFile(curl.handle, file, size, direct, options, enter, {}, control) == CURLE_OK
-                   ? TransferStatus::Succeeded
-                   : TransferStatus::Failed;
-    }
-    const CURLcode renamed = PutFile(curl.handle, file, size, server + "/" + options.temporaryName, options, enter,
-                                     {"RNFR " + options.temporaryName, "RNTO " + options.name}, control);
-    if (renamed == CURLE_OK) return TransferStatus::Succeeded;
-    if (renamed != CURLE_QUOTE_ERROR) return TransferStatus::Failed;
-    enter.push_back("*DELE " + options.temporaryName);
-    return PutFile(curl.handle, file, size, direct, options, enter, {}, control) == CURLE_OK ? TransferStatus::Succeeded
-                                                                                             : TransferStatus::Failed;
-}
-
-bool SafeForCommands(const UploadOptions& options) {
-    for (const std::string* text :
-         {&options.user, &options.password, &options.directory, &options.name, &options.temporaryName}) {
-        if (HasLineBreak(*text)) return false;
-    }
-    return !options.name.empty();
+TransferStatus LookStatus(CURLcode result, long status) {
+    if (result != CURLE_OK) return TransferStatus::Failed;
+    if (status == kHttpOk) return TransferStatus::Succeeded;
+    return status == kHttpNotFound ? TransferStatus::Refused : TransferStatus::Failed;
 }
 
 }  // namespace
@@ -290,6 +240,7 @@ bool SafeForCommands(const UploadOptions& options) {
 // download never leaves half a file behind nor destroys the one there.
 TransferStatus DownloadBlocking(const std::string& url, const std::string& path, const DownloadOptions& options,
                                 TransferBreak& control) {
+    // Departure: download-to-part-file. A download replaces Quorel.hex only once whole.
     const std::string partial = path + ".part";
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(partial.c_str(), "wb"));
     if (!file) return TransferStatus::Failed;
@@ -302,15 +253,22 @@ TransferStatus DownloadBlocking(const std::string& url, const std::string& path,
     return status;
 }
 
-TransferStatus UploadBlocking(const std::string& path, const std::string& server, const UploadOptions& options,
-                              TransferBreak& control) {
-    // A line break would let a value smuggle a command of its own onto the
-    // control connection.
-    if (!SafeForCommands(options)) return TransferStatus::Failed;
-    std::error_code failure;
-    const uintmax_t size = std::filesystem::file_size(path, failure);
-    if (failure) return TransferStatus::Failed;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) return TransferStatus::Failed;
-    return PutInPlace(file.get(), static_cast<curl_off_t>(size), server, options, control);
+// The file's time and the server's clock come from one answer, so they are
+// read off one clock.
+TransferStatus LookBlocking(const std::string& url, const TransferLimits& limits, TransferBreak& control,
+                            ServerTimes& times) {
+    CurlHandle curl;
+    if (curl.handle == nullptr) return TransferStatus::Unavailable;
+    SetCommon(curl.handle, url, "http", limits, control);
+    Curl().easy_setopt(curl.handle, CURLOPT_NOBODY, 1L);
+    Curl().easy_setopt(curl.handle, CURLOPT_FOLLOWLOCATION, 0L);
+    Curl().easy_setopt(curl.handle, CURLOPT_FILETIME, 1L);
+    Curl().easy_setopt(curl.handle, CURLOPT_HEADERFUNCTION, ReadDate);
+    Curl().easy_setopt(curl.handle, CURLOPT_HEADERDATA, &times);
+    const CURLcode result = PerformBreakable(curl.handle, control);
+    long status = 0;
+    Curl().easy_getinfo(curl.handle, CURLINFO_RESPONSE_CODE, &status);
+    curl_off_t fileTime = -1;
+    if (Curl().easy_getinfo(curl.handle, CURLINFO_FILETIME_T, &fileTime) == CURLE_OK) times.file = fileTime;
+    return LookStatus(result, status);
 }

@@ -32,6 +32,7 @@ bool FindEntries(void* object, CurlLibrary& library) {
            Find(object, "curl_global_cleanup", library.global_cleanup) &&
            Find(object, "curl_easy_init", library.easy_init) &&
            Find(object, "curl_easy_cleanup", library.easy_cleanup) &&
+           Find(object, "curl_easy_reset", library.easy_reset) && Find(object, "curl_getdate", library.getdate) &&
            Find(object, "curl_easy_setopt", library.easy_setopt) &&
            Find(object, "curl_easy_getinfo", library.easy_getinfo) && Find(object, "curl_free", library.free) &&
            Find(object, "curl_multi_init", library.multi_init) &&
@@ -59,6 +60,7 @@ void* OpenLibrary() {
 
 }  // namespace
 
+// Departure: curl-on-demand. libcurl is loaded when an exchange starts.
 bool LoadCurlLibrary() {
     std::lock_guard<std::mutex> guard(loaded.lock);
     if (loaded.object != nullptr) return true;

@@ -12,9 +12,11 @@ struct CurlLibrary {
     void (*global_cleanup)() = nullptr;
     CURL* (*easy_init)() = nullptr;
     void (*easy_cleanup)(CURL* handle) = nullptr;
+    void (*easy_reset)(CURL* handle) = nullptr;
     CURLcode (*easy_setopt)(CURL* handle, CURLoption option, ...) = nullptr;
     CURLcode (*easy_getinfo)(CURL* handle, CURLINFO info, ...) = nullptr;
     void (*free)(void* pointer) = nullptr;
+    time_t (*getdate)(const char* text, const time_t* unused) = nullptr;
     CURLM* (*multi_init)() = nullptr;
     CURLMcode (*multi_add_handle)(CURLM* multi, CURL* handle) = nullptr;
     CURLMcode (*multi_remove_handle)(CURLM* multi, CURL* handle) = nullptr;

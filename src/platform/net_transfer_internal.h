@@ -25,8 +25,17 @@ void CloseBreakableSocket(TransferBreak& control, int socket);
 void BreakTransfer(TransferBreak& control);
 
 // The transfers themselves, run on the transfer thread; each returns how it
-// ended and gives up soon after BreakTransfer.
+// ended, notes what it read of the server's clock, and gives up soon after
+// BreakTransfer. One control serves every transfer of an exchange, as the
+// FTP connection they share holds sockets opened under an earlier one.
 TransferStatus DownloadBlocking(const std::string& url, const std::string& path, const DownloadOptions& options,
                                 TransferBreak& control);
+TransferStatus LookBlocking(const std::string& url, const TransferLimits& limits, TransferBreak& control,
+                            ServerTimes& times);
 TransferStatus UploadBlocking(const std::string& path, const std::string& server, const UploadOptions& options,
-                              TransferBreak& control);
+                              TransferBreak& control, ServerTimes& times);
+TransferStatus CommandsBlocking(const std::string& server, const CommandOptions& options, TransferBreak& control,
+                                ServerTimes& times);
+// Closes the FTP connection kept between sessions; its sockets must have
+// been broken off first, so that no goodbye is waited for.
+void CloseKeptConnection();

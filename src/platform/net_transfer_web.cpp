@@ -6,7 +6,13 @@ bool TransfersPossible() { return false; }
 
 bool StartDownload(const std::string&, const std::string&, const DownloadOptions&) { return false; }
 
+bool StartLook(const std::string&, const TransferLimits&) { return false; }
+
 bool StartUpload(const std::string&, const std::string&, const UploadOptions&) { return false; }
+
+bool StartCommands(const std::string&, const CommandOptions&) { return false; }
+
+ServerTimes LastServerTimes() { return ServerTimes{}; }
 
 TransferStatus PollTransfer() { return TransferStatus::Idle; }
 

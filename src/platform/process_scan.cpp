@@ -47,6 +47,7 @@ bool ProgramRunning(const std::string& procRoot, std::span<const std::string_vie
     return false;
 }
 
+// Departure: capture-guard-by-process. The guard looks for a running capture program.
 bool PacketCaptureRunning() {
     return ProgramRunning(processRootForTests.empty() ? "/proc" : processRootForTests, kCapturePrograms);
 }

@@ -15,6 +15,7 @@ int32_t FloorDivide(int32_t value, int32_t divisor) {
 
 }  // namespace
 
+// Departure: scaled-window. The frame is shown at a whole-number scale.
 int32_t ChooseWindowScale(int32_t usableWidth, int32_t usableHeight, int32_t frameWidth, int32_t frameHeight) {
     for (int32_t k = kLargestWindowScale; k > 1; --k) {
         if (FitsWithin85Percent(int64_t{k} * frameWidth, usableWidth) &&

@@ -48,6 +48,7 @@ bool ReadCode(TagReader& reader, uint64_t limit, uint64_t& value) {
     return !reader.failed;
 }
 
+// Departure: bounded-container. A forged size costs nothing until the stream produces it.
 // The output grows as bytes come out, up to the stated size, so a forged size
 // costs nothing until the stream really produces that much.
 struct Unpacker {

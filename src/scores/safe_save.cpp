@@ -20,6 +20,7 @@ bool Abandoned(SaveStep step) { return abandonAt == step; }
 
 enum class Outcome { Saved, Abandoned, NoTemporary, Failed };
 
+// Departure: save-through-links. A linked file is saved in its target's folder.
 // A save through a symbolic link goes to the file at its end, so the link
 // keeps pointing at the player's settings.
 fs::path FollowLinks(fs::path path) {
@@ -54,6 +55,7 @@ Outcome PackBeside(const fs::path& path, const fs::path& temporary, std::span<co
     return Abandoned(SaveStep::Flushed) ? Outcome::Abandoned : Outcome::Saved;
 }
 
+// Departure: safe-save. The old file stays whole until the new one is on the disk.
 Outcome ReplaceThroughTemporary(const fs::path& path, const fs::path& temporary, std::span<const uint8_t> payload) {
     const Outcome packed = PackBeside(path, temporary, payload);
     if (packed != Outcome::Saved) return packed;

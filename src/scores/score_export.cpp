@@ -29,6 +29,7 @@ void WriteAllTables(std::ofstream& file) {
     }
 }
 
+// Departure: honest-export. An export that fails halfway says "error".
 void ReportExportFailure() {
     PlaySoundEffect(kSoundError, kVoiceOverlap);
     game.scores.StatusText = kStatusExportFailed;

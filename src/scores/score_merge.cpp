@@ -68,6 +68,7 @@ bool ServerHoldsLocalRows(std::span<const uint8_t> payload) {
     return true;
 }
 
+// Departure: checked-download. A downloaded file goes through the bounded readers alone.
 bool MergeDownloadedScores(std::span<const uint8_t> payload) {
     const auto server = std::make_unique<SettingsContent>();
     if (!ParseSettingsPayload(payload, *server, PayloadSource::ScoreServer)) return false;

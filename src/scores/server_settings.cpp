@@ -84,36 +84,51 @@ void SetNumber(SettingsReader& reader, int32_t& field, std::string_view key, std
     }
 }
 
+// The keys that take a whole number: where each goes and what it may be.
+struct NumberKey {
+    std::string_view key;
+    int32_t& (*field)(ServerSettings&);
+    int32_t lowest;
+    int32_t highest;
+};
+
+constexpr NumberKey kNumberKeys[] = {
+    {"http_port", [](ServerSettings& s) -> int32_t& { return s.httpPort; }, 1, kMaxPort},
+    {"ftp_port", [](ServerSettings& s) -> int32_t& { return s.ftpPort; }, 1, kMaxPort},
+    {"connect_timeout", [](ServerSettings& s) -> int32_t& { return s.limits.connectSeconds; }, 1, kMaxTimeoutSeconds},
+    {"stall_timeout", [](ServerSettings& s) -> int32_t& { return s.limits.stallSeconds; }, 1, kMaxTimeoutSeconds},
+    {"transfer_timeout", [](ServerSettings& s) -> int32_t& { return s.limits.totalSeconds; }, 1, kMaxTimeoutSeconds},
+    {"exchange_timeout", [](ServerSettings& s) -> int32_t& { return s.exchangeSeconds; }, 1, kMaxExchangeSeconds},
+};
+
+void SetHost(SettingsReader& reader, std::string_view value) {
+    if (IsPlainHost(value)) {
+        reader.settings.host = value;
+    } else {
+        ComplainOfValue(reader, "host", value, "is not a host name or address");
+    }
+}
+
+void SetFtpMode(SettingsReader& reader, std::string_view value) {
+    if (value == "active" || value == "passive") {
+        reader.settings.passive = value == "passive";
+    } else {
+        ComplainOfValue(reader, "ftp_mode", value, "is neither active nor passive");
+    }
+}
+
 void ApplySetting(SettingsReader& reader, std::string_view key, std::string_view value) {
-    ServerSettings& settings = reader.settings;
-    if (key == "host") {
-        if (IsPlainHost(value)) {
-            settings.host = value;
-        } else {
-            ComplainOfValue(reader, key, value, "is not a host name or address");
+    for (const NumberKey& number : kNumberKeys) {
+        if (key == number.key) {
+            return SetNumber(reader, number.field(reader.settings), key, value, number.lowest, number.highest);
         }
-    } else if (key == "http_port") {
-        SetNumber(reader, settings.httpPort, key, value, 1, kMaxPort);
-    } else if (key == "ftp_port") {
-        SetNumber(reader, settings.ftpPort, key, value, 1, kMaxPort);
-    } else if (key == "user") {
-        settings.user = value;
+    }
+    if (key == "host") return SetHost(reader, value);
+    if (key == "ftp_mode") return SetFtpMode(reader, value);
+    if (key == "user") {
+        reader.settings.user = value;
     } else if (key == "password") {
-        settings.password = value;
-    } else if (key == "ftp_mode") {
-        if (value == "active" || value == "passive") {
-            settings.passive = value == "passive";
-        } else {
-            ComplainOfValue(reader, key, value, "is neither active nor passive");
-        }
-    } else if (key == "connect_timeout") {
-        SetNumber(reader, settings.limits.connectSeconds, key, value, 1, kMaxTimeoutSeconds);
-    } else if (key == "stall_timeout") {
-        SetNumber(reader, settings.limits.stallSeconds, key, value, 1, kMaxTimeoutSeconds);
-    } else if (key == "transfer_timeout") {
-        SetNumber(reader, settings.limits.totalSeconds, key, value, 1, kMaxTimeoutSeconds);
-    } else if (key == "exchange_timeout") {
-        SetNumber(reader, settings.exchangeSeconds, key, value, 1, kMaxExchangeSeconds);
+        reader.settings.password = value;
     } else {
         Complain(reader, "", "unknown key");
     }
@@ -144,6 +159,7 @@ ServerSettings ParseServerSettings(std::string_view text, std::vector<std::strin
     return reader.settings;
 }
 
+// Departure: server-from-settings. No server or password is built in.
 ServerSettings ReadServerSettings(const std::string& path) {
     const std::string name = std::filesystem::path(path).filename().string();
     const std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(path, kMaxSettingsBytes);

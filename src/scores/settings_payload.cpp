@@ -29,6 +29,7 @@ bool ReadByte(PayloadReader& reader, uint8_t& value) {
     return true;
 }
 
+// Departure: strict-file-readers. A damaged or oversized name reads as no file.
 // A score server's name must end within kMaxNameLength bytes; one of the
 // player's own file is cut there.
 bool ReadName(PayloadReader& reader, std::string& name, PayloadSource source) {

@@ -123,6 +123,7 @@ void TrimSpaces(std::string& name) {
     name = name.substr(first, name.find_last_not_of(' ') - first + 1);
 }
 
+// Departure: save-after-top-score. A stored top score is saved at once, not only at exit.
 // Row 100 takes the new entry, and ranking moves it into place.
 void StoreEntry() {
     game.screens.nameChoosing = 0;

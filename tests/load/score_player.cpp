@@ -8,8 +8,11 @@
 //
 // FOLDER holds the player's Quorel.server. Before exchange e the player adds
 // one row to every table: NAME with the score 5000 + 100 * NUMBER + e and
-// chapter e. Prints one line of counts; exits with status 1 when an exchange
-// never ended in "all done".
+// chapter e. Prints one line of counts, then one line for every try:
+//
+//     try E: STATUS|uploads U waits W takeovers K waited MS total MS turns T
+//
+// Exits with status 1 when an exchange never ended in "all done".
 #include <unistd.h>
 
 #include <chrono>
@@ -26,7 +29,8 @@
 namespace {
 
 constexpr int32_t kTriesPerExchange = 10;
-constexpr auto kLongestExchange = std::chrono::seconds(90);
+// Past the longest exchange a Quorel.server can allow.
+constexpr auto kLongestExchange = std::chrono::seconds(320);
 
 // As the name entry stores a new entry: into row 100, then ranked.
 void AddScores(const std::string& name, int32_t number, int32_t exchange) {
@@ -48,6 +52,13 @@ std::string Exchange() {
     return game.scores.StatusText;
 }
 
+std::string Figures(const ExchangeFigures& figures) {
+    char text[160];
+    std::snprintf(text, sizeof text, "uploads %d waits %d takeovers %d waited %d total %d turns %d", figures.uploads,
+                  figures.waits, figures.takeOvers, figures.waitedMs, figures.totalMs, figures.turns ? 1 : 0);
+    return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,17 +78,20 @@ int main(int argc, char** argv) {
     game.optionBackground = 0;
     int32_t tries = 0;
     int32_t done = 0;
+    std::string record;
     for (int32_t exchange = 0; exchange < exchanges; ++exchange) {
         AddScores(name, number, exchange);
         for (int32_t attempt = 0; attempt < kTriesPerExchange; ++attempt) {
             ++tries;
-            if (Exchange() == "all done") {
+            const std::string status = Exchange();
+            record += "try " + std::to_string(exchange) + ": " + status + "|" + Figures(game.exchange.lastFigures) + "\n";
+            if (status == "all done") {
                 ++done;
                 break;
             }
         }
     }
     ShutDown();
-    std::printf("%s: %d exchanges, %d tries, %d done\n", name.c_str(), exchanges, tries, done);
+    std::printf("%s: %d exchanges, %d tries, %d done\n%s", name.c_str(), exchanges, tries, done, record.c_str());
     return done == exchanges ? 0 : 1;
 }

@@ -115,9 +115,12 @@ test('start-up and pace, beside the desktop program', async t => {
   const pace = await pagePace();
   console.log(`page pace on the title: ${pace.drawn.toFixed(1)} passes a second drawn, ${pace.hidden.toFixed(1)} ` +
     'with nothing drawn (each pass waits 15 ms for an event, as on the desktop)');
-  const program = resolve(process.env.QUOREL_DESKTOP || '../../build-test/src/quorel');
-  const probe = resolve(process.env.QUOREL_FIRST_FRAME || '../../build-test/bench/first_frame');
-  const tools = existsSync(program) && existsSync(probe) && spawnSync('sh', ['-c', 'command -v Xvfb']).status === 0;
+  // The desktop build that scripts/test.sh made, with the benchmarks' probe.
+  const build = process.env.QUOREL_DESKTOP_BUILD || '';
+  const program = build && resolve(build, 'src/quorel');
+  const probe = build && resolve(build, 'bench/first_frame');
+  const tools = build !== '' && existsSync(program) && existsSync(probe) &&
+    spawnSync('sh', ['-c', 'command -v Xvfb']).status === 0;
   const xvfb = tools ? await startXvfb() : null;
   try {
     const pageTimes = [];
@@ -129,7 +132,8 @@ test('start-up and pace, beside the desktop program', async t => {
     console.log(`page start-up, navigation to the first frame: ${median(pageTimes).toFixed(0)} ms ` +
       `(${describeRuns(pageTimes)})`);
     if (!xvfb) {
-      t.skip(`no desktop program at ${program}, no probe at ${probe} or no Xvfb: no ratio`);
+      t.skip(`no desktop build in QUOREL_DESKTOP_BUILD (${build || 'unset'}) with its program and probe, ` +
+        'or no Xvfb: no ratio');
       return;
     }
     console.log(`desktop start-up, launch to the first frame: ${median(desktopTimes).toFixed(0)} ms ` +
