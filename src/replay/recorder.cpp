@@ -45,6 +45,8 @@ void KeepReplay(const Replay& record) {
 
 }  // namespace
 
+// Departure: replays. Each game is recorded from its start on; what the
+// recording keeps lies in files of its own, never in Quorel.ini.
 void BeginRecording() {
     ReplayState& replay = game.replay;
     if (replay.mode != ReplayMode::Off) return;

@@ -27,9 +27,10 @@ std::vector<uint8_t> ContainerFromPlain(std::span<const uint8_t> plain) {
     container.insert(container.end(), stream.begin(), stream.end());
     ScrambleBuffer(container);
     // The magic only ever served to key the walk; the file shows noise there.
-    // The noise comes from outside the game's seeded chance, so a save in
-    // the middle of a game (after a name entry) leaves the game's draws as
-    // they are, and a replay, which saves nothing, draws the same.
+    // Departure: replays. The noise comes from outside the game's seeded
+    // chance, so a save in the middle of a game (after a name entry) leaves
+    // the game's draws as they are, and a replay, which saves nothing, draws
+    // the same.
     StoreLe16(&container[0], RandomNoise() & kLargestRandom16);
     StoreLe16(&container[2], RandomNoise() & kLargestRandom16);
     return container;
