@@ -96,3 +96,4 @@ BENCHMARK(BM_PlayPassRecorded)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_CheckGoldenReplay, long_120_seconds, "long-120-seconds")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CheckGoldenReplay, plain_60_seconds, "plain-60-seconds")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CheckGoldenReplay, pause_60_wired, "pause-60-wired")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CheckGoldenReplay, wired_90, "wired-90")->Unit(benchmark::kMillisecond);
