@@ -19,6 +19,9 @@
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
+#include "replay/pass_input.h"
+#include "replay/recorder.h"
+#include "replay/replay_view.h"
 #include "scores/online_exchange.h"
 #include "scores/settings_file.h"
 #include "state/game_state.h"
@@ -85,13 +88,14 @@ bool StartUp(bool headless, std::string& error, const WindowScaling& scaling) {
 }
 
 void RunPass() {
-    game.pendingEvent = WaitForEvent(kEventWaitMs);
+    game.pendingEvent = TakePassEvent(kEventWaitMs);
     KeepPageSaved();
-    ContinueScoreExchange();
+    // A replay plays on a copy of the tables: an exchange waits until it ends.
+    if (game.replay.mode == ReplayMode::Off) ContinueScoreExchange();
     // A minimised or hidden window still keeps the clocks and the music
     // going, but drawing a frame nobody sees would only burn the CPU.
-    SetFrameHidden(!WindowIsShowing());
-    if (game.pendingEvent == kEventChar) HandleTypedCharacter(LastCharCode());
+    SetFrameHidden(!FrameIsSeen());
+    if (game.pendingEvent == kEventChar) HandleTypedCharacter(TakeCharCode());
     HandleControllerButton(game.pendingEvent);
     ClearBackBuffer(kBlack);
     SamplePointer();
@@ -100,10 +104,14 @@ void RunPass() {
     if (game.optionMusic != 0) KeepMusicPlaying();
     RunScreenHandler(true);
     DrawFade();
+    DrawReplayMark();
     EndTexturedPass();
     PresentFrame(false);
     ShowThePage();
-    SleepZero();
+    // A replay checked unseen has no time slice to give up: it runs as fast
+    // as it can.
+    if (game.replay.mode != ReplayMode::Checking) SleepZero();
+    FollowRecording();
 }
 
 bool LoopHasEnded() { return game.passEvent == kEventClose; }
@@ -112,7 +120,7 @@ namespace {
 
 // The window goes black first, so the close shows before the rest is let go.
 void BlankWindow() {
-    SetFrameHidden(!WindowIsShowing());
+    SetFrameHidden(!FrameIsSeen());
     ClearBackBuffer(kBlack);
     PresentFrame(true);
 }
@@ -131,6 +139,7 @@ void ReleaseEverything() {
 bool SaveBeforeClosing() {
     const bool refusedBefore = game.flow.closeRefused && game.scores.saveFailure != nullptr;
     BreakOffScoreExchange();
+    FinishRecording();
     if (SaveSettings() || refusedBefore) return true;
     game.flow.closeRefused = true;
     game.passEvent = kEventNone;
@@ -145,20 +154,22 @@ void CloseGame() {
 
 void ShutDown() {
     BreakOffScoreExchange();
+    FinishRecording();
     SaveSettings();
     CloseGame();
 }
 
-int RunGame(const WindowScaling& scaling) {
-    std::string error;
-    if (!StartUp(false, error, scaling)) {
-        std::fprintf(stderr, "quorel: %s\n", error.c_str());
-        PlatformShutdown();
-        return 1;
-    }
-    do {
-        RunPass();
-    } while (!LoopHasEnded() || !SaveBeforeClosing());
-    CloseGame();
-    return 0;
+// Nothing here is saved: a check session only reads.
+void StartUpForChecking() {
+    ResetGameState();
+    PlatformInitWithoutDevices();
+    game.startDirectory = CurrentDirectoryWithSeparator();
+    SetDefaults();
+    BuildAssets();
+}
+
+void ShutDownChecking() {
+    ShutdownMusic();
+    FreeNumber(-1);
+    PlatformShutdown();
 }

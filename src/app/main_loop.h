@@ -22,6 +22,7 @@ bool SaveBeforeClosing();
 void CloseGame();
 // Saves and lets everything go, whether the save works or not (tests, tools).
 void ShutDown();
-// The whole program: start-up, passes until a close request, shutdown.
-// Returns the process exit code.
-int RunGame(const WindowScaling& scaling);
+// A session with no window, no sound and no events, for checking replays:
+// everything built as for play, the settings read, nothing ever saved.
+void StartUpForChecking();
+void ShutDownChecking();

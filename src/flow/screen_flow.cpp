@@ -6,6 +6,7 @@
 #include "gfx/objects.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
+#include "replay/pass_input.h"
 #include "scores/score_tables.h"
 #include "state/game_state.h"
 
@@ -126,7 +127,7 @@ void BeginNameEntry() {
     game.screen = Screen::NameEntry;
     ScoreEntry& current = CurrentScoreTable()[0];
     current.entryScore = game.board.score;
-    current.entryDate = LocalDateStamp();
+    current.entryDate = TakeDate();
     current.entryChapter = game.board.chapter - 1;
     ForgetJudgedScore();
     game.screens.nameCursor = 1;

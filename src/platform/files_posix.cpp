@@ -75,3 +75,9 @@ void UnlockSaves() {
 void ReloadDataFolder() {}
 
 void OfferFileToPlayer(const std::string&) {}
+
+std::optional<std::vector<uint8_t>> TakeFileFromPlayer() { return std::nullopt; }
+
+void ReportToPlayer(const std::string&) {}
+
+void OfferReplaysToPlayer(const std::vector<std::string>&) {}

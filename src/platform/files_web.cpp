@@ -84,3 +84,69 @@ void UnlockSaves() { ReleaseSaveLock(); }
 void ReloadDataFolder() { ReadFilesFromStore(); }
 
 void OfferFileToPlayer(const std::string& path) { StartDownload(path.c_str()); }
+
+namespace {
+
+// The page keeps a chosen file's bytes in Module.chosenReplay until the
+// game takes them.
+EM_JS(int, ChosenFileSize, (), { return Module.chosenReplay ? Module.chosenReplay.length : -1; });
+
+EM_JS(void, TakeChosenFile, (uint8_t* into), {
+    HEAPU8.set(Module.chosenReplay, into);
+    Module.chosenReplay = null;
+});
+
+EM_JS(void, ShowLineOnPage, (const char* line), {
+    if (Module.onReplayChecked) Module.onReplayChecked(UTF8ToString(line));
+});
+
+}  // namespace
+
+// One link a file, in a small box of the page's own; the box goes with its
+// close button, and the next O makes it anew.
+EM_JS(void, ShowReplayLinks, (const char* joinedPaths), {
+    const names = UTF8ToString(joinedPaths).split('\n').filter(name => name);
+    let box = document.getElementById('replay-downloads');
+    if (box) box.remove();
+    if (!names.length) return;
+    box = document.createElement('div');
+    box.id = 'replay-downloads';
+    box.style.cssText = 'position:fixed;right:8px;bottom:8px;max-height:40%;overflow:auto;padding:6px 10px;' +
+        'background:#181820;color:#c8c8d0;font:13px/1.6 sans-serif;border:1px solid #404050';
+    box.append('Replays of the top scores:');
+    for (const name of names) {
+        let bytes;
+        try {
+            bytes = FS.readFile(name);
+        } catch (error) {
+            continue;
+        }
+        const link = document.createElement('a');
+        link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+        link.download = name.split('/').pop();
+        link.textContent = link.download;
+        link.style.cssText = 'display:block;color:#a0c0ff';
+        box.append(link);
+    }
+    const close = document.createElement('button');
+    close.textContent = 'close';
+    close.addEventListener('click', () => box.remove());
+    box.append(close);
+    document.body.append(box);
+});
+
+std::optional<std::vector<uint8_t>> TakeFileFromPlayer() {
+    const int size = ChosenFileSize();
+    if (size < 0) return std::nullopt;
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    TakeChosenFile(bytes.data());
+    return bytes;
+}
+
+void ReportToPlayer(const std::string& line) { ShowLineOnPage(line.c_str()); }
+
+void OfferReplaysToPlayer(const std::vector<std::string>& paths) {
+    std::string joined;
+    for (const std::string& path : paths) joined += path + '\n';
+    ShowReplayLinks(joined.c_str());
+}

@@ -24,9 +24,11 @@ void FollowPageCanvas();
 void ClearPendingCharacters();
 
 // The services (services_sdl.cpp): headless runs open no browser; under a
-// driven clock an event wait takes no real time.
+// driven clock an event wait takes no real time. TakePassTick reads the
+// clock for the pass that follows an event wait.
 void SetServicesHeadless(bool headless);
 bool ClockIsDriven();
+void TakePassTick();
 
 // What tests drive (test_drivers_sdl.cpp). A driven cursor is given either
 // as a point of the frame or as a point of the window, which then goes
@@ -56,3 +58,5 @@ void CloseControllers();
 bool IsControllerEvent(uint32_t type);
 int32_t TranslateControllerEvent(const SDL_Event& event, uint32_t now);
 int32_t DueControllerRepeat(uint32_t now);
+// Whether the controller that counts holds its A button down now.
+bool ControllerButtonAHeld();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "scores/replay_files.h"
 #include "scores/safe_save.h"
 #include "scores/score_merge.h"
 #include "scores/settings_file.h"
@@ -99,10 +100,15 @@ void ReportFailure(std::error_code error) {
 // the same moment merge one after the other instead of both over the same
 // file. In a page, the folder then comes afresh from the browser's storage.
 bool SaveSettings() {
+    // A replay plays on the tables and options of the game it replays, which
+    // are put back when it ends: nothing of it is ever saved.
+    if (game.replay.mode != ReplayMode::Off) return true;
     const bool locked = LockSaves(game.startDirectory + kLockFileName);
     ReloadDataFolder();
     const std::error_code failure = MergeAndWrite();
     if (!failure) RememberSave();
+    // The replays of rows the file no longer holds go with them.
+    if (!failure) PruneReplayFiles();
     if (locked) UnlockSaves();
     if (failure) ReportFailure(failure);
     return !failure;

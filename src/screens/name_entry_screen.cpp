@@ -7,6 +7,7 @@
 #include "gfx/fonts.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
+#include "replay/recorder.h"
 #include "scores/score_tables.h"
 #include "scores/settings_file.h"
 #include "state/game_state.h"
@@ -136,6 +137,7 @@ void StoreEntry() {
     slot.entryScore = current.entryScore;
     slot.entryDate = current.entryDate;
     slot.entryChapter = current.entryChapter;
+    NoteStoredEntry(slot.entryName, slot.entryScore, slot.entryChapter, slot.entryDate);
     RankScoreTable(game.gameMode);
     current.entryDate = 0;
     // A new top score is worth more than the wait until exit: saved now, it

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/main_loop.h"
+#include "app/replays.h"
 #include "platform/test_control.h"
 #include "state/game_state.h"
 
@@ -15,9 +16,11 @@ bool StartDrivenGame(uint32_t tick, int32_t dateStamp, uint32_t seed, std::strin
     return true;
 }
 
+// As the main loop runs it: a pass, then what follows a pass of a replay.
 void Pass(uint32_t milliseconds) {
     AdvanceTestClock(milliseconds);
     RunPass();
+    FollowReplay();
 }
 
 void Passes(int count, uint32_t milliseconds) {
