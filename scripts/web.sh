@@ -71,7 +71,10 @@ compress_site() {
 # H opens the homepage given in QUOREL_HOMEPAGE, as for the desktop build,
 # or else the README that lies beside the page.
 echo "== the browser build"
-emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUOREL_WERROR=ON \
+# Built for size: every byte crosses a phone's link before the first frame,
+# and the synthesizer, which would feel it, is built for speed whatever the
+# build type says (src/CMakeLists.txt).
+emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DQUOREL_WERROR=ON \
   -DQUOREL_HOMEPAGE="${QUOREL_HOMEPAGE:-README.html}" \
   -DSDL2_DIR="$prefix/lib/cmake/SDL2" >/dev/null
 cmake --build build-web -j"$(nproc)"

@@ -299,6 +299,10 @@ const QuorelControls = (() => {
       followPause();
       QuorelName.follow(view);
       updateButtons();
+      // The replay chooser sits over the frame's corner, where a game
+      // shows its chapter: it steps aside while a game is on.
+      const replay = document.getElementById('replay');
+      if (replay) replay.hidden = view.gameShown;
     };
     controls.hidden = !controlsAsked();
     updateButtons();
