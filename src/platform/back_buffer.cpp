@@ -99,6 +99,8 @@ void DigestDraw(const BackBufferDraw& draw) {
 
 }  // namespace
 
+bool FrameReachesWindow() { return graphics.renderer != nullptr && !graphics.frameHidden; }
+
 uint64_t PictureFingerprint(const PixelPicture& picture, uint32_t key) {
     uint64_t hash = kFingerprintStart;
     Mix(hash, static_cast<uint32_t>(picture.width), 4);

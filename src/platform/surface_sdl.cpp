@@ -60,8 +60,6 @@ PixelPicture* CurrentPicture() {
 
 bool TargetIsBackBuffer() { return graphics.targetKind == TargetKind::BackBuffer; }
 
-bool FrameReachesWindow() { return graphics.renderer != nullptr && !graphics.frameHidden; }
-
 bool BackBufferIsDrawn() { return FrameReachesWindow() || graphics.digesting; }
 
 namespace {
