@@ -42,11 +42,18 @@ function(quorel_browser_page target)
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${runtime_functions})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${QUOREL_PAGE_FOLDER}/quorel_pre.js)
   # Copied on every build, so an edited page is never left behind; the
-  # README's page is made only when it has changed.
+  # README's page is made only when it has changed. Last comes the service
+  # worker, which lists every file of the site with its SHA-256
+  # (cmake/WebSite.cmake).
   set(site ${CMAKE_BINARY_DIR}/site)
+  file(GLOB page_scripts CONFIGURE_DEPENDS ${QUOREL_PAGE_FOLDER}/*.js)
+  list(REMOVE_ITEM page_scripts ${QUOREL_PAGE_FOLDER}/quorel_pre.js)
   add_custom_target(${target}_site ALL
     COMMAND ${CMAKE_COMMAND} -E make_directory ${site}
-    COMMAND ${CMAKE_COMMAND} -E copy ${QUOREL_PAGE_FOLDER}/index.html ${site}/index.html
+    COMMAND ${CMAKE_COMMAND} -E copy ${QUOREL_PAGE_FOLDER}/index.html ${QUOREL_PAGE_FOLDER}/manifest.webmanifest
+            ${page_scripts} ${site}
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${QUOREL_PAGE_FOLDER}/icons ${site}/icons
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${QUOREL_PAGE_FOLDER}/controls ${site}/controls
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${site}/quorel.js
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE_DIR:${target}>/quorel.wasm ${site}/quorel.wasm
     DEPENDS ${target}
@@ -56,4 +63,10 @@ function(quorel_browser_page target)
   # guide too, which the page can show.
   file(GLOB docs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*)
   quorel_readme_page(${target}_readme ${site} ${docs})
+  add_custom_target(${target}_service_worker ALL
+    COMMAND ${CMAKE_COMMAND} -DSITE=${site} -DTEMPLATE=${QUOREL_PAGE_FOLDER}/sw.js.in
+            -P ${PROJECT_SOURCE_DIR}/cmake/WebSite.cmake
+    COMMENT "Writing the service worker of ${site}"
+    VERBATIM)
+  add_dependencies(${target}_service_worker ${target}_site ${target}_readme)
 endfunction()

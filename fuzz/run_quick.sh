@@ -13,8 +13,8 @@
 #       -timeout=10 -artifact_prefix=build-fuzz/fuzz-artifacts/ \
 #       build-fuzz/fuzz-corpus/fuzz_read_container fuzz/corpus/fuzz_read_container
 #
-# and the same for fuzz_unpack_stream, fuzz_settings_payload and
-# fuzz_merge_download. New inputs found go to build-fuzz/fuzz-corpus/; copy
+# and the same for fuzz_unpack_stream, fuzz_settings_payload,
+# fuzz_merge_download and fuzz_read_replay. New inputs found go to build-fuzz/fuzz-corpus/; copy
 # small interesting ones into fuzz/corpus/<target>/ by hand.
 set -euo pipefail
 
@@ -26,7 +26,7 @@ fi
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="$(mkdir -p "$1" && cd "$1" && pwd)"
 seconds="${QUOREL_FUZZ_SECONDS:-20}"
-targets=(fuzz_unpack_stream fuzz_read_container fuzz_settings_payload fuzz_merge_download)
+targets=(fuzz_unpack_stream fuzz_read_container fuzz_settings_payload fuzz_merge_download fuzz_read_replay)
 
 CC=clang-14 CXX=clang++-14 cmake -S "$source_dir" -B "$build_dir" -G Ninja \
     -DQUOREL_FUZZ=ON -DQUOREL_TESTS=OFF -DQUOREL_BENCHMARKS=OFF

@@ -19,6 +19,7 @@ FLOORS = [
     ["state"],             # the plain records and the one Game record
     ["gfx", "audio"],      # presentation toolkit, sound effects and music
     ["scores"],            # score tables, files, the online exchange
+    ["replay"],            # recording a game, its file, the pass input a replay feeds back
     ["flow"],              # fades, the menu label, the name-entry hand-over, the keys' pointer
     ["game"],              # board, target, cursor square, play screen
     ["screens"],           # title, settings, scores, name entry, info

@@ -31,9 +31,10 @@ test_packages=(
 
 # The browser build: Debian's emscripten (node-acorn is the parser it runs
 # under Node.js), dpkg-dev to unpack the SDL source packages it builds
-# from, and Debian's chromium for the page's tests.
+# from, brotli for the site's compressed copies (gzip comes with every
+# system), and Debian's chromium for the page's tests.
 web_packages=(
-  emscripten node-acorn dpkg-dev chromium
+  emscripten node-acorn dpkg-dev brotli chromium
 )
 
 # The Windows build: the mingw-w64 cross-compilers of the posix thread

@@ -31,7 +31,10 @@ echo "== every departure listed in the README is marked in the code, and the rev
 echo "== normal build and tests"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOREL_WERROR=ON
 cmake --build "$build" -j"$jobs"
-ctest --test-dir "$build" -j"$jobs" --output-on-failure
+# The exchange's runs over a slow link and around stale locks (ExchangeTurnsLoad)
+# spend minutes waiting on the network: they run later, beside the sanitizer
+# build.
+ctest --test-dir "$build" -j"$jobs" --output-on-failure -E ExchangeTurnsLoad
 
 echo "== the installed tree"
 bash scripts/check-install.sh "$build"
@@ -57,9 +60,18 @@ fi
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUOREL_SANITIZE=ON -DQUOREL_WERROR=ON \
   -DQUOREL_BENCHMARKS=OFF
-cmake --build build-sanitize -j"$jobs"
-# The exchange's runs over a slow link and around stale locks spend minutes
-# waiting on the network, and run the same code as the quick load test,
-# which stays in; they are left out here.
+# The slow exchange runs of the normal build leave the processors idle while
+# they wait on the network, so they run while the sanitizer build compiles,
+# which yields the processors to them. Under the sanitizers they are left out:
+# they run the same code as the quick load test, which stays in.
+slow_log="$build/exchange-turns-load.log"
+ctest --test-dir "$build" -j3 --output-on-failure -R ExchangeTurnsLoad >"$slow_log" 2>&1 &
+slow_runs=$!
+nice -n 15 cmake --build build-sanitize -j"$jobs"
+echo "== the exchange's runs over a slow link and around stale locks (normal build)"
+slow_status=0
+wait "$slow_runs" || slow_status=$?
+cat "$slow_log"
+if [ "$slow_status" -ne 0 ]; then exit "$slow_status"; fi
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize -j"$jobs" --output-on-failure -E ExchangeTurnsLoad

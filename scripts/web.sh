@@ -4,8 +4,10 @@
 #   bash scripts/web.sh serve    # ... and serves it on http://127.0.0.1:8000/
 #   bash scripts/web.sh test     # ... and tests the page in headless Chromium
 # Run as root on Debian 12 from the repository's top folder. The site is
-# index.html, quorel.js and quorel.wasm (and README.html with its pictures,
-# for the H key): any web server can host the folder.
+# index.html, its scripts, quorel.js and quorel.wasm, the web app manifest
+# with its icons, the service worker, and README.html with its pictures (for
+# the H key), each text file with a gzip and a brotli copy beside it: any
+# web server can host the folder (the README shows lighttpd's configuration).
 #
 # Debian's emscripten cannot fetch its SDL port here, so SDL2 is built from
 # Debian's own source package, once, into a cache folder named after its
@@ -51,18 +53,37 @@ if [ ! -e "$prefix/complete" ]; then
   build_libraries
 fi
 
+# Compressed copies beside every file that a browser takes compressed, made
+# anew on every build so that none is left from an earlier one. A server
+# that knows the browser takes them sends them instead (scripts/serve_site.py,
+# and the lighttpd configuration in the README).
+compress_site() {
+  local site=$1
+  find "$site" -type f \( -name '*.gz' -o -name '*.br' \) -delete
+  find "$site" -type f \( -name '*.html' -o -name '*.js' -o -name '*.wasm' -o -name '*.webmanifest' \
+    -o -name '*.md' \) -print0 |
+    while IFS= read -r -d '' file; do
+      gzip -9 -n -k -f "$file"
+      brotli -q 11 -k -f "$file"
+    done
+}
+
 # H opens the homepage given in QUOREL_HOMEPAGE, as for the desktop build,
 # or else the README that lies beside the page.
 echo "== the browser build"
-emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUOREL_WERROR=ON \
+# Built for size: every byte crosses a phone's link before the first frame,
+# and the synthesizer, which would feel it, is built for speed whatever the
+# build type says (src/CMakeLists.txt).
+emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DQUOREL_WERROR=ON \
   -DQUOREL_HOMEPAGE="${QUOREL_HOMEPAGE:-README.html}" \
   -DSDL2_DIR="$prefix/lib/cmake/SDL2" >/dev/null
 cmake --build build-web -j"$(nproc)"
+compress_site build-web/site
 
 case "${1:-}" in
   serve)
     echo "Serving build-web/site on http://127.0.0.1:8000/ (Ctrl+C ends)"
-    exec /usr/bin/python3 -m http.server 8000 --bind 127.0.0.1 --directory build-web/site
+    exec /usr/bin/python3 scripts/serve_site.py build-web/site 8000
     ;;
   test)
     echo "== the page in headless Chromium"

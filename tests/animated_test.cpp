@@ -28,12 +28,44 @@ protected:
         }
         return values;
     }
+
+    // Steps the glide every `milliseconds` until it stops, at most `limit`
+    // times. Returns how many steps it took.
+    int Steps(GlideValue& glide, uint32_t milliseconds, int limit) {
+        int steps = 0;
+        while (glide.moving != 0 && steps < limit) {
+            AdvanceTestClock(milliseconds);
+            StepGlide(glide);
+            ++steps;
+        }
+        return steps;
+    }
 };
 
 PulseValue Pulse(int32_t value, int32_t step, int32_t interval, int32_t minimum, int32_t maximum, bool bounce) {
     PulseValue pulse;
     PresetPulse(pulse, value, step, interval, minimum, maximum, bounce);
     return pulse;
+}
+
+struct Point {
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+// A glide already moving from `from` towards `to`, `step` a step on each
+// axis, one step per `interval` milliseconds.
+GlideValue Glide(Point from, Point to, Point step, int32_t interval) {
+    GlideValue glide;
+    glide.moving = 1;
+    glide.x = from.x;
+    glide.y = from.y;
+    glide.targetX = to.x;
+    glide.targetY = to.y;
+    glide.stepX = step.x;
+    glide.stepY = step.y;
+    glide.interval = interval;
+    return glide;
 }
 
 TEST_F(AnimatedValues, BlinkPulseTurnsAtTheTopThenFallsAndBouncesAtItsMinimum) {
@@ -100,57 +132,23 @@ TEST_F(AnimatedValues, PulseWithStepZeroStillRecordsTheTick) {
 }
 
 TEST_F(AnimatedValues, GlideLandsExactlyOnItsTargetAndStops) {
-    GlideValue glide;
-    glide.moving = 1;
-    glide.x = 8.0f;
-    glide.targetX = -128.0f;
-    glide.y = 500.0f;
-    glide.targetY = 500.0f;
-    glide.stepX = 4.0f;
-    glide.stepY = 2.0f;
-    glide.interval = 8;
-    int steps = 0;
-    while (glide.moving != 0 && steps < 100) {
-        AdvanceTestClock(9);
-        StepGlide(glide);
-        ++steps;
-    }
-    EXPECT_EQ(steps, 34);
+    GlideValue glide = Glide({8.0f, 500.0f}, {-128.0f, 500.0f}, {4.0f, 2.0f}, 8);
+    EXPECT_EQ(Steps(glide, 9, 100), 34);
     EXPECT_EQ(glide.x, -128.0f);
 
-    GlideValue overshoot = glide;
-    overshoot.moving = 1;
-    overshoot.x = 0.0f;
-    overshoot.targetX = 3.0f;
+    GlideValue overshoot = Glide({0.0f, 500.0f}, {3.0f, 500.0f}, {4.0f, 2.0f}, 8);
     AdvanceTestClock(9);
     EXPECT_EQ(StepGlide(overshoot), 0);
     EXPECT_EQ(overshoot.x, 3.0f);
 }
 
 TEST_F(AnimatedValues, GlideWithZeroStepOnAnAxisNeverArrivesUnlessAlreadyThere) {
-    GlideValue points;
-    points.moving = 1;
-    points.x = 100.0f;
-    points.targetX = 100.0f;
-    points.y = 300.0f;
-    points.targetY = 290.0f;
-    points.stepY = 0.4f;
-    points.interval = 6;
-    for (int i = 0; i < 200 && points.moving != 0; ++i) {
-        AdvanceTestClock(7);
-        StepGlide(points);
-    }
+    GlideValue points = Glide({100.0f, 300.0f}, {100.0f, 290.0f}, {0.0f, 0.4f}, 6);
+    Steps(points, 7, 200);
     EXPECT_EQ(points.moving, 0);
 
-    GlideValue stuck = points;
-    stuck.moving = 1;
-    stuck.x = 0.0f;
-    stuck.targetX = 10.0f;
-    stuck.stepX = 0.0f;
-    for (int i = 0; i < 50; ++i) {
-        AdvanceTestClock(7);
-        StepGlide(stuck);
-    }
+    GlideValue stuck = Glide({0.0f, 290.0f}, {10.0f, 290.0f}, {0.0f, 0.4f}, 6);
+    EXPECT_EQ(Steps(stuck, 7, 50), 50);
     EXPECT_EQ(stuck.moving, 1);
 }
 

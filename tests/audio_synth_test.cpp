@@ -1,5 +1,7 @@
 // The music player's synthesizer offline: the whole tune rendered as the
-// sound device would take it, and tune images that must be refused.
+// sound device would take it, single notes of a tune made here (their pitch
+// and what each kind of filter lets through), and tune images that must be
+// refused.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +26,11 @@ std::vector<unsigned char> TuneCopy() {
     return {tune.data(), tune.data() + tune.size()};
 }
 
+void Put16(std::vector<unsigned char>& image, std::size_t at, uint32_t value) {
+    image[at] = static_cast<unsigned char>(value);
+    image[at + 1] = static_cast<unsigned char>(value >> 8);
+}
+
 void Put32(std::vector<unsigned char>& image, std::size_t at, uint32_t value) {
     for (int i = 0; i < 4; ++i) image[at + i] = static_cast<unsigned char>(value >> (8 * i));
 }
@@ -45,6 +52,79 @@ void Fold(RenderSummary& summary, const float* samples, std::size_t count, doubl
         summary.peak = std::max(summary.peak, std::fabs(samples[i]));
         power += static_cast<double>(samples[i]) * samples[i];
     }
+}
+
+// One instrument playing one note on one track: a plain sine, or the same
+// through a filter. Every field not set here is 0.
+struct OneNote {
+    uint8_t note = 69;
+    uint8_t filter = kFilterOff;
+    uint16_t cutoffHz = 0;
+};
+
+// Two beats at 120 beats a minute: the note sounds for the first second.
+std::vector<unsigned char> OneNoteTune(const OneNote& tune) {
+    const std::size_t instrument = kTuneHeaderBytes;
+    const std::size_t track = instrument + kInstrumentBytes;
+    const std::size_t event = track + kTrackBytes;
+    std::vector<unsigned char> image(event + kEventBytes, 0);
+    std::memcpy(image.data(), "QTUN", 4);
+    image[4] = 1;            // version
+    image[5] = 1;            // ticks per beat
+    Put16(image, 6, 120);    // beats per minute
+    Put32(image, 8, 4);      // length in ticks
+    image[12] = 1;           // instruments
+    image[13] = 1;           // tracks
+    Put16(image, 16, 4096);  // master gain 1
+    Put32(image, 20, static_cast<uint32_t>(image.size()));
+    image[instrument + 5] = 128;      // pulse width
+    Put16(image, instrument + 6, 5);  // attack, ms
+    image[instrument + 10] = 255;     // sustain
+    image[instrument + 11] = tune.filter;
+    Put16(image, instrument + 12, 20);  // release, ms
+    Put16(image, instrument + 14, tune.cutoffHz);
+    Put16(image, instrument + 26, 512);  // gain 1/2
+    image[track + 1] = 255;              // volume
+    image[track + 4] = 1;                // one event
+    image[event + 2] = tune.note;
+    image[event + 3] = 127;      // velocity
+    Put16(image, event + 4, 2);  // two ticks long
+    return image;
+}
+
+// The left channel of the steady middle of the note: from 0.3 s to 0.8 s.
+std::vector<float> RenderNoteMiddle(const OneNote& note, int32_t rate) {
+    const std::vector<unsigned char> image = OneNoteTune(note);
+    Synth synth;
+    SynthOpen(synth, rate);
+    EXPECT_TRUE(SynthStart(synth, image.data(), image.size()));
+    std::vector<float> stereo(static_cast<std::size_t>(rate) * 2);
+    SynthRender(synth, stereo.data(), static_cast<std::size_t>(rate));
+    std::vector<float> left;
+    for (int32_t i = rate * 3 / 10; i < rate * 8 / 10; ++i) left.push_back(stereo[static_cast<std::size_t>(i) * 2]);
+    return left;
+}
+
+// The fundamental of a steady tone, from the first and last of its rising
+// zero crossings, each placed between its two samples.
+double MeasuredHertz(const std::vector<float>& samples, int32_t rate) {
+    double first = -1.0;
+    double last = -1.0;
+    int crossings = 0;
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        if (samples[i - 1] >= 0.0f || samples[i] < 0.0f) continue;
+        const double at = static_cast<double>(i - 1) + samples[i - 1] / (samples[i - 1] - samples[i]);
+        if (first < 0.0) first = at;
+        last = at;
+        ++crossings;
+    }
+    return crossings < 2 ? 0.0 : (crossings - 1) * static_cast<double>(rate) / (last - first);
+}
+
+double RootMeanSquare(const std::vector<float>& samples) {
+    double sum = 0.0;
+    for (float sample : samples) sum += static_cast<double>(sample) * sample;
+    return std::sqrt(sum / static_cast<double>(samples.size()));
 }
 
 RenderSummary RenderWholeTune() {
@@ -76,7 +156,7 @@ RenderSummary RenderWholeTune() {
 }  // namespace
 
 // One render serves several checks, because rendering 250 s takes a moment.
-TEST(Synth, WholeTuneIsDeterministicNeverSilentForTenSecondsAndNeverClips) {
+TEST(Synth, WholeTuneRendersAsRecordedNeverSilentForTenSecondsAndNeverClips) {
     RenderSummary first = RenderWholeTune();
     ASSERT_EQ(first.frames, 11007360);
     ASSERT_EQ(first.secondPower.size(), 249u);
@@ -93,6 +173,44 @@ TEST(Synth, WholeTuneIsDeterministicNeverSilentForTenSecondsAndNeverClips) {
 
     RenderSummary second = RenderWholeTune();
     EXPECT_EQ(second.hash, first.hash);
+#if defined(__GLIBC__)
+    // The render as recorded once: any change to what the tune sounds like
+    // shows here. The value holds where the maths library rounds as glibc's
+    // does; elsewhere the two renders above still must agree.
+    EXPECT_EQ(first.hash, 0x92c97e32ffa28dccull) << std::hex << first.hash;
+#endif
+}
+
+// A note sounds at its equal-tempered pitch, A above middle C at 440 Hz, at
+// every rate the sound device may take: a note an octave (or a semitone)
+// off fails by far.
+TEST(Synth, NotesSoundAtTheirPitch) {
+    const struct {
+        uint8_t note;
+        int32_t rate;
+        double hertz;
+    } cases[] = {
+        {69, 44100, 440.0}, {69, 48000, 440.0}, {60, 44100, 261.626}, {57, 22050, 220.0}, {81, 48000, 880.0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(MeasuredHertz(RenderNoteMiddle({.note = c.note}, c.rate), c.rate), c.hertz, c.hertz * 0.002)
+            << "note " << int{c.note} << " at " << c.rate << " Hz";
+    }
+}
+
+// Through a high pass at 2 kHz a deep note all but vanishes while a high one
+// keeps nearly all of its level; the low pass does the opposite.
+TEST(Synth, EachFilterLetsThroughItsOwnSideOfTheCutoff) {
+    constexpr uint8_t kDeep = 45;   // 110 Hz
+    constexpr uint8_t kHigh = 108;  // 4186 Hz
+    const auto levelThrough = [](uint8_t filter, uint8_t note) {
+        const double plain = RootMeanSquare(RenderNoteMiddle({.note = note}, kRate));
+        return RootMeanSquare(RenderNoteMiddle({.note = note, .filter = filter, .cutoffHz = 2000}, kRate)) / plain;
+    };
+    EXPECT_LT(levelThrough(kFilterHighPass, kDeep), 0.01);
+    EXPECT_GT(levelThrough(kFilterHighPass, kHigh), 0.9);
+    EXPECT_GT(levelThrough(kFilterLowPass, kDeep), 0.99);
+    EXPECT_LT(levelThrough(kFilterLowPass, kHigh), 0.3);
 }
 
 // The restart falls on the tune's end: it must arrive there faded out, and

@@ -10,31 +10,12 @@ void GameDriver::SetUp() {
     game.optionBackground = 0;
 }
 
-bool GameDriver::PassUntil(const std::function<bool()>& done, int limit, uint32_t milliseconds) {
-    for (int i = 0; i < limit; ++i) {
-        if (done()) return true;
-        Pass(milliseconds);
-    }
-    return done();
-}
+void GameDriver::WaitForFade() { ASSERT_TRUE(PassUntil(FadeIsOver)); }
 
-void GameDriver::WaitForFade() {
-    ASSERT_TRUE(PassUntil([] { return game.flow.fadePulse.running == 0; }));
-}
-
-void GameDriver::ChooseTitleItem(int32_t item) {
-    const MenuItem& entry = game.gfx.menuItems[static_cast<size_t>(item)];
-    ClickAt(entry.x + entry.width / 2, entry.y + entry.height / 2);
-    SetTestCursor(-1, -1);
-    ASSERT_TRUE(PassUntil([] { return game.screen != Screen::Title && game.flow.fadePulse.running == 0; }));
-}
+void GameDriver::ChooseTitleItem(int32_t item) { ASSERT_TRUE(OpenTitleItem(item)); }
 
 void GameDriver::StartGameFromTitle(int32_t gameMode, bool chapterinfo) {
-    game.gameMode = gameMode;
-    game.optionChapterinfo = chapterinfo ? 1 : 0;
-    ChooseTitleItem(1);
-    ASSERT_EQ(game.screen, Screen::Play);
-    WaitForClock();
+    ASSERT_TRUE(PlayFromTitle(gameMode, chapterinfo)) << "a game of mode " << gameMode << " with its clock counting";
 }
 
 void GameDriver::StartGameDirectly(int32_t gameMode, bool chapterinfo) {
@@ -46,23 +27,7 @@ void GameDriver::StartGameDirectly(int32_t gameMode, bool chapterinfo) {
     WaitForClock();
 }
 
-void GameDriver::WaitForClock() {
-    ASSERT_TRUE(PassUntil([] { return game.board.captionGlide.moving == 0; }));
-}
-
-void GameDriver::PointAtSquare(SquarePosition square, int32_t& x, int32_t& y) {
-    const BoardState& board = game.board;
-    const int32_t centre = (board.patternSize - 1) / 2;
-    x = board.boardOriginX + (square.column + centre) * board.cellWidth + board.cellWidth / 2;
-    y = board.boardOriginY + (square.row + centre) * board.cellHeight + board.cellHeight / 2;
-}
-
-void GameDriver::ClickSquare(SquarePosition square) {
-    int32_t x = 0;
-    int32_t y = 0;
-    PointAtSquare(square, x, y);
-    ClickAt(x, y);
-}
+void GameDriver::WaitForClock() { ASSERT_TRUE(PassUntil(ClockCounts)); }
 
 std::vector<SquarePosition> GameDriver::PatternPlaces() {
     const BoardState& board = game.board;

@@ -4,26 +4,17 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "headless_game.h"
 
-struct SquarePosition {
-    int32_t column = 0;
-    int32_t row = 0;
-};
-
 class GameDriver : public HeadlessGame {
 protected:
-    // The background is off, to keep passes quick; tests that save frames
-    // for a person to look at turn it back on.
+    // The background is off, to keep passes quick and the frames plain to
+    // read back.
     void SetUp() override;
 
-    // Runs passes until `done` holds, at most `limit` of them. Returns
-    // whether it came to hold.
-    bool PassUntil(const std::function<bool()>& done, int limit = 2000, uint32_t milliseconds = 16);
     // Runs passes until the running fade has ended.
     void WaitForFade();
     // Clicks the title's item (1..5) and waits until the screen it opens
@@ -37,10 +28,6 @@ protected:
     void StartGameDirectly(int32_t gameMode, bool chapterinfo = false);
     // Runs passes until the chapter caption has gone and the clock counts.
     void WaitForClock();
-    // Where a player points to place the cursor square at this square: the
-    // centre of its centre cell (of the upper-left one for even sizes).
-    void PointAtSquare(SquarePosition square, int32_t& x, int32_t& y);
-    void ClickSquare(SquarePosition square);
     // Every place where the target pattern occurs, found independently of
     // the game's own match list.
     std::vector<SquarePosition> PatternPlaces();

@@ -2,9 +2,11 @@
 // character-to-glyph mapping, text placement and the text sprites.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "frame_check.h"
 #include "gfx/fonts.h"
 #include "gfx/objects.h"
 #include "headless_game.h"
@@ -24,15 +26,17 @@ int32_t SheetPixel(int32_t g, int32_t x, int32_t y) {
     return ImagePixel(game.gfx.fontSheet, CellLeft(g) + x, CellTop(g) + y);
 }
 
-// Draws one frame with nothing but `draw` on black.
-template <typename Draw>
-void DrawAlone(Draw draw) {
-    ClearBackBuffer(kBlack);
-    BeginTexturedPass();
-    draw();
-    EndTexturedPass();
-    PresentFrame(false);
+bool CellHasInk(int32_t g) {
+    for (int32_t y = 0; y < 29; ++y) {
+        for (int32_t x = 0; x < 23; ++x) {
+            if (SheetPixel(g, x, y) != kBlack) return true;
+        }
+    }
+    return false;
 }
+
+// Draws one frame with nothing but `draw` on black.
+void DrawAlone(const std::function<void()>& draw) { FrameOfOnly(draw); }
 
 TEST(GlyphIndex, IsTheSignedByteMinus32) {
     struct Case {
@@ -46,32 +50,6 @@ TEST(GlyphIndex, IsTheSignedByteMinus32) {
     for (const Case& c : cases) {
         EXPECT_EQ(GlyphIndex(c.character), c.glyph) << static_cast<int>(static_cast<unsigned char>(c.character));
     }
-}
-
-TEST_F(Fonts, MetricsAndGlyphTableAreSetByTheBuild) {
-    const FontMetrics& font = game.gfx.font;
-    EXPECT_EQ(font.bigWidth, 24);
-    EXPECT_EQ(font.bigHeight, 30);
-    EXPECT_EQ(font.bigAdvance, 16);
-    EXPECT_EQ(font.smallWidth, 16);
-    EXPECT_EQ(font.smallHeight, 22);
-    EXPECT_EQ(font.smallAdvance, 11);
-    EXPECT_TRUE(SpriteExists(game.gfx.fontSheet));
-    EXPECT_FALSE(TexturedSpriteExists(game.gfx.fontSheet)) << "the sheet stays an ordinary sprite";
-    for (int32_t g = 0; g < 99; ++g) {
-        const Glyph& glyph = game.gfx.glyphs[static_cast<size_t>(g)];
-        ASSERT_NE(glyph.bigFont, 0) << g;
-        ASSERT_NE(glyph.smallFont, glyph.bigFont) << g;
-        EXPECT_EQ(SpriteWidth(glyph.bigFont), 24);
-        EXPECT_EQ(SpriteHeight(glyph.bigFont), 30);
-        EXPECT_EQ(TexturedSpriteWidth(glyph.bigFont), 24);
-        EXPECT_EQ(TexturedSpriteHeight(glyph.bigFont), 30);
-        EXPECT_EQ(TexturedSpriteWidth(glyph.smallFont), 16);
-        EXPECT_EQ(TexturedSpriteHeight(glyph.smallFont), 22);
-        EXPECT_FALSE(SpriteExists(glyph.smallFont)) << "SmallFont draws the BigFont sprite";
-    }
-    EXPECT_EQ(game.gfx.glyphs[99].bigFont, 0);
-    EXPECT_EQ(game.gfx.glyphs[100].smallFont, 0);
 }
 
 TEST_F(Fonts, EveryGlyphSpriteHoldsItsOwnCellWithABlackLastColumnAndRow) {
@@ -120,19 +98,6 @@ TEST_F(Fonts, SmallTextAlwaysReturnsZeroAndLeavesFilteringOff) {
     EXPECT_EQ(FramePixel(235 + 6, 100 + 23), 0u) << "drawn 22 pixels high";
 }
 
-struct Frame {
-    std::vector<uint32_t> pixels;
-    int32_t width = 0;
-    int32_t height = 0;
-    uint32_t At(int32_t x, int32_t y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
-Frame LastFrame() {
-    Frame frame;
-    frame.pixels = ReadFramePixels(frame.width, frame.height);
-    return frame;
-}
-
 // The frame must show exactly the sheet's cell pixels at the glyph's place:
 // a build that cut the cells one pixel off, or a drawing that used the wrong
 // advance, fails here.
@@ -153,6 +118,25 @@ TEST_F(Fonts, DrawnGlyphsMatchTheSheetCellsAndSpacesOnlyAdvance) {
     for (int32_t x = 40 + 23; x < 40 + 32; ++x) {
         for (int32_t y = 50; y < 80; ++y) ASSERT_EQ(frame.At(x, y), 0u) << "the space drew at " << x << "," << y;
     }
+}
+
+// Every character from '!' to the cursor block draws its own cell of the
+// sheet where it is placed, and drawn small the same ink fits a 16 x 22 box
+// (a cell our sheet leaves empty draws nothing either way); big text takes
+// 16 pixels a character, small text 11.
+TEST_F(Fonts, EveryCharacterDrawsItsCellBigAndFillsASmallBox) {
+    for (int32_t character = '!'; character <= kCursorCharacter; ++character) {
+        const std::string text(1, static_cast<char>(character));
+        ExpectGlyphDrawnAt(FrameOfOnly([&] { DrawBigText(40, 50, text, 255); }), GlyphIndex(text[0]), 40, 50);
+        const Frame small = FrameOfOnly([&] { DrawSmallText(200, 50, text, 255); });
+        ASSERT_EQ(Brightest(small, {200, 50, 16, 22}) > 0, CellHasInk(GlyphIndex(text[0]))) << text;
+        for (const Box& outside :
+             {Box{0, 0, 514, 50}, Box{0, 72, 514, 456}, Box{0, 50, 200, 22}, Box{216, 50, 298, 22}}) {
+            ASSERT_EQ(Brightest(small, outside), 0) << text << " drawn small beyond its box";
+        }
+    }
+    EXPECT_EQ(BigTextWidth("menu"), 64);
+    EXPECT_EQ(SmallTextWidth("menu"), 44);
 }
 
 TEST_F(Fonts, CursorIsASolidBlockOverCellColumnsThreeToNineteen) {

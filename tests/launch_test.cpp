@@ -50,6 +50,12 @@ TEST(ParseCommandLine, AcceptedAndRefusedForms) {
         {{"--scales"}, nullptr, Action::Refuse, 0, false},
         {{"--fullscreen", "extra"}, nullptr, Action::Refuse, 0, false},
         {{"-v"}, nullptr, Action::Refuse, 0, false},
+        {{"--challenge", "a.qrp", "--scale", "2"}, nullptr, Action::Play, 2, false},
+        {{"--record=games"}, nullptr, Action::Play, 0, false},
+        {{"--challenge"}, nullptr, Action::Refuse, 0, false},
+        {{"--record="}, nullptr, Action::Refuse, 0, false},
+        {{"--verify"}, nullptr, Action::Refuse, 0, false},
+        {{"--verify", "a.qrp", "--scale"}, nullptr, Action::Verify, 0, false},
     };
     for (const CommandCase& c : cases) {
         std::string shown;
@@ -65,6 +71,16 @@ TEST(ParseCommandLine, AcceptedAndRefusedForms) {
         EXPECT_EQ(request.scale, c.scale) << shown;
         EXPECT_EQ(request.fullscreen, c.fullscreen) << shown;
     }
+}
+
+// Everything after --verify is a file to check, whatever it looks like.
+TEST(ParseCommandLine, ReplayFilesAreTakenAsGiven) {
+    const std::vector<std::string_view> verify{"--fullscreen", "--verify", "a.qrp", "--scale", "-"};
+    EXPECT_EQ(ParseCommandLine(verify, nullptr).replayFiles, (std::vector<std::string>{"a.qrp", "--scale", "-"}));
+    const std::vector<std::string_view> play{"--challenge=friend.qrp", "--record", "out"};
+    const LaunchRequest request = ParseCommandLine(play, nullptr);
+    EXPECT_EQ(request.replayFiles, std::vector<std::string>{"friend.qrp"});
+    EXPECT_EQ(request.recordFolder, "out");
 }
 
 TEST(ParseCommandLine, ABadScaleVariableIsNamedInAWarning) {

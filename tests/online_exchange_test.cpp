@@ -184,7 +184,7 @@ protected:
         StartServers();
         if (HasFatalFailure() || IsSkipped()) return;
         SetLocalState();
-        ASSERT_TRUE(WriteSettingsFile());
+        ASSERT_TRUE(SaveSettings());
         iniBefore = *FileBytes("Quorel.ini");
         serverFileBefore = ServerContainer();
         PutServerFile(serverFileBefore);
@@ -583,6 +583,7 @@ struct UploadCase {
     std::string settings;
     bool iniCanBeSaved;
     Servers servers = Servers::Ours;
+    const char* status = "error server";
 };
 
 std::ostream& operator<<(std::ostream& out, const UploadCase& c) { return out << c.id; }
@@ -592,15 +593,17 @@ protected:
     UploadFailure() : OnlineExchange(GetParam().servers) {}
 };
 
-// The merge stays, locally; the server keeps its old file.
-TEST_P(UploadFailure, ReportsErrorServerAndKeepsTheMergeLocally) {
+// The merge stays, locally; the server keeps its old file. A Quorel.ini
+// that cannot be saved is reported as such (a save stopped dead has no
+// reason the player could act on).
+TEST_P(UploadFailure, ReportsTheFailureAndKeepsTheMergeLocally) {
     const UploadCase& c = GetParam();
     WriteServerSettings(c.settings);
     // A save cut short before its rename fails as a full disk would.
     if (!c.iniCanBeSaved) AbandonSavesAt(SaveStep::Written);
     RunExchange();
     AbandonSavesAt(std::nullopt);
-    EXPECT_EQ(game.scores.StatusText, "error server");
+    EXPECT_EQ(game.scores.StatusText, c.status);
     ExpectSound(kSoundError);
     ExpectTablesMerged();
     if (c.iniCanBeSaved) {
@@ -619,7 +622,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UploadCase{"NothingListening", kGoodSettings + "ftp_port = {closed}\n", true},
                       UploadCase{"ServerAcceptsAndNeverAnswers",
                                  kGoodSettings + kOnlyTheStallLimit + "ftp_port = {silent}\n", true},
-                      UploadCase{"SettingsFileCannotBeSaved", kGoodSettings, false},
+                      UploadCase{"SettingsFileCannotBeSaved", kGoodSettings, false, Servers::Ours, "error not saved"},
                       UploadCase{"ClubServersRefuseTheLogin", kGoodSettings + "password = not the password\n", true,
                                  Servers::Club}),
     CaseName<UploadCase>);
@@ -687,7 +690,7 @@ TEST_P(HostileServer, IsShruggedOff) {
     }
     ExpectServerFileUnchanged();
     // No file the server hands out costs a later save.
-    ASSERT_TRUE(WriteSettingsFile());
+    ASSERT_TRUE(SaveSettings());
     EXPECT_TRUE(ReadSettingsContainer("Quorel.ini"));
 }
 

@@ -240,7 +240,7 @@ TEST_F(SettingsFileTest, TheOwnFileKeepsEveryScoreAndCutsLongNames) {
         }
         EXPECT_TRUE(fromFile) << file.what << ": read, not the defaults";
         const auto before = game.scores.ScoreTables;
-        ASSERT_TRUE(::WriteSettingsFile()) << file.what;
+        ASSERT_TRUE(SaveSettings()) << file.what;
         Scribble();
         LoadSettings();
         for (int32_t mode = 0; mode < kScoreTableCount; ++mode) {

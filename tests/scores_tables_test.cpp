@@ -36,7 +36,9 @@ protected:
 
 ScoreEntry Entry(const std::string& name, int32_t score) { return StoredRow(name, score, 0, 0); }
 
-TEST(ExchangeSort, EqualScoresEndInTheOrderOfTheExactProcedure) {
+// Highest first, and equal scores are not kept in their order: they end
+// where exchanging every pair leaves them, r before p and q.
+TEST(ExchangeSort, HighestFirstWithEqualScoresWhereExchangingEveryPairLeavesThem) {
     std::vector<ScoreEntry> rows = {Entry("p", 5), Entry("q", 5), Entry("r", 5), Entry("s", 3), Entry("t", 7)};
     ExchangeSortRows(rows);
     std::string order;
@@ -44,8 +46,8 @@ TEST(ExchangeSort, EqualScoresEndInTheOrderOfTheExactProcedure) {
     EXPECT_EQ(order, "t7 r5 p5 q5 s3 ");
 }
 
-// The procedure as it reads: every row against every row, exchanging the
-// stored fields in place.
+// The rule written out plainly: every row against every row, and where the
+// first scores more the two exchange their stored fields in place.
 void ReferenceExchange(std::vector<ScoreEntry>& rows) {
     for (ScoreEntry& first : rows) {
         for (ScoreEntry& second : rows) {
@@ -65,7 +67,7 @@ void ReferenceExchange(std::vector<ScoreEntry>& rows) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wrestrict"
 #endif
-TEST(ExchangeSort, LeavesEveryRowWhereTheProcedureAsItReadsLeavesIt) {
+TEST(ExchangeSort, EveryRowEndsWhereExchangingEveryPairInPlaceLeavesIt) {
     std::mt19937 random(20240611);
     for (int trial = 0; trial < 300; ++trial) {
         const size_t count = 1 + random() % 200;

@@ -70,6 +70,55 @@ TEST(ServerSettings, UnusableLinesLeaveTheDefaults) {
     }
 }
 
+// What one key left in the settings, as text.
+std::string HttpPort(const ServerSettings& s) { return std::to_string(s.httpPort); }
+std::string FtpPort(const ServerSettings& s) { return std::to_string(s.ftpPort); }
+std::string ExchangeSeconds(const ServerSettings& s) { return std::to_string(s.exchangeSeconds); }
+std::string ConnectSeconds(const ServerSettings& s) { return std::to_string(s.limits.connectSeconds); }
+std::string StallSeconds(const ServerSettings& s) { return std::to_string(s.limits.stallSeconds); }
+std::string TransferSeconds(const ServerSettings& s) { return std::to_string(s.limits.totalSeconds); }
+std::string Host(const ServerSettings& s) { return s.host; }
+
+// Each number is taken up to its bound and refused one past it, keeping its
+// default; the longest host name a name server allows (253 characters) is
+// taken and one letter more is not.
+TEST(ServerSettings, TakesEveryValueUpToItsBoundAndRefusesOnePast) {
+    const std::string longestHost =
+        std::string(63, 'a') + "." + std::string(63, 'b') + "." + std::string(63, 'c') + "." + std::string(61, 'd');
+    ASSERT_EQ(longestHost.size(), 253u);
+    const struct {
+        std::string line;
+        std::string (*read)(const ServerSettings&);
+        std::string value;
+        bool taken;
+    } cases[] = {
+        {"http_port = 1", HttpPort, "1", true},
+        {"http_port = 0", HttpPort, "80", false},
+        {"http_port = 65535", HttpPort, "65535", true},
+        {"http_port = 65536", HttpPort, "80", false},
+        {"ftp_port = 65535", FtpPort, "65535", true},
+        {"ftp_port = 65536", FtpPort, "21", false},
+        {"exchange_timeout = 1", ExchangeSeconds, "1", true},
+        {"exchange_timeout = 300", ExchangeSeconds, "300", true},
+        {"exchange_timeout = 301", ExchangeSeconds, "60", false},
+        {"connect_timeout = 60", ConnectSeconds, "60", true},
+        {"connect_timeout = 61", ConnectSeconds, "5", false},
+        {"stall_timeout = 60", StallSeconds, "60", true},
+        {"stall_timeout = 61", StallSeconds, "5", false},
+        {"transfer_timeout = 60", TransferSeconds, "60", true},
+        {"transfer_timeout = 61", TransferSeconds, "30", false},
+        {"host = " + longestHost, Host, longestHost, true},
+        {"host = " + longestHost + "e", Host, "", false},
+    };
+    for (const auto& c : cases) {
+        const std::string shown = c.line.substr(0, 30);
+        std::vector<std::string> problems;
+        const ServerSettings settings = ParseServerSettings(c.line + "\n", &problems);
+        EXPECT_EQ(c.read(settings), c.value) << shown;
+        EXPECT_EQ(problems.empty(), c.taken) << shown;
+    }
+}
+
 // The host goes into the server addresses, so nothing in it may add a user,
 // a port or a path to them.
 TEST(ServerSettings, TakesOnlyPlainHostNamesAndAddresses) {

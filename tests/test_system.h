@@ -33,6 +33,10 @@ struct ChildProcess {
 // `output`.
 bool StartProgram(const std::vector<std::string>& arguments, const std::filesystem::path& output,
                   ChildProcess& child);
+// Starts a program of this system that talks with the test: it writes to
+// the program's standard input and reads its output (SendToChild,
+// ReadChildLine); the program's errors go to the test's.
+bool StartTalkingProgram(const std::vector<std::string>& arguments, ChildProcess& child);
 // Starts a Linux program (the first argument is its absolute path). With
 // `talk`, the test writes to its standard input and reads its output
 // (SendToChild, ReadChildLine); otherwise its output goes to the file at

@@ -31,21 +31,21 @@ void CloseIfOpen(intptr_t& fd) {
 
 // Runs in the child between fork and exec, so only async-signal-safe calls:
 // the program dies with the test process however it ends.
-[[noreturn]] void ExecChild(pid_t parent, int stdinFd, int stdoutFd, char* const* arguments) {
+[[noreturn]] void ExecChild(pid_t parent, int stdinFd, int stdoutFd, int stderrFd, char* const* arguments) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(126);
     if (stdinFd >= 0) dup2(stdinFd, STDIN_FILENO);
-    if (stdoutFd >= 0) {
-        dup2(stdoutFd, STDOUT_FILENO);
-        dup2(stdoutFd, STDERR_FILENO);
-    }
+    if (stdoutFd >= 0) dup2(stdoutFd, STDOUT_FILENO);
+    if (stderrFd >= 0) dup2(stderrFd, STDERR_FILENO);
     execv(arguments[0], arguments);
     _exit(127);
 }
 
-// With talk set, the child's standard input and output are pipes to us;
-// otherwise its output goes to the file at output.
-bool Spawn(std::vector<std::string> arguments, bool talk, const fs::path& output, ChildProcess& child) {
+// With talk set, the child's standard input and output are pipes to us, and
+// its errors too unless they are kept apart; otherwise its output and errors
+// go to the file at output.
+bool Spawn(std::vector<std::string> arguments, bool talk, const fs::path& output, ChildProcess& child,
+           bool errorsApart = false) {
     int input[2] = {-1, -1};
     int reply[2] = {-1, -1};
     int outputFd = -1;
@@ -56,7 +56,8 @@ bool Spawn(std::vector<std::string> arguments, bool talk, const fs::path& output
     pointers.push_back(nullptr);
     const pid_t parent = getpid();
     const pid_t pid = fork();
-    if (pid == 0) ExecChild(parent, input[0], talk ? reply[1] : outputFd, pointers.data());
+    const int outputTo = talk ? reply[1] : outputFd;
+    if (pid == 0) ExecChild(parent, input[0], outputTo, errorsApart ? -1 : outputTo, pointers.data());
     for (int fd : {input[0], reply[1], outputFd}) {
         if (fd >= 0) close(fd);
     }
@@ -88,6 +89,11 @@ bool StartProgram(const std::vector<std::string>& arguments, const fs::path& out
     return Spawn(arguments, false, output, child);
 }
 
+bool StartTalkingProgram(const std::vector<std::string>& arguments, ChildProcess& child) {
+    signal(SIGPIPE, SIG_IGN);
+    return Spawn(arguments, true, {}, child, true);
+}
+
 bool StartLinuxProgram(const std::vector<std::string>& arguments, bool talk, const fs::path& output,
                        ChildProcess& child) {
     // A server that died must fail the write, not end the test.
@@ -111,10 +117,10 @@ std::optional<std::string> ReadChildLine(ChildProcess& child, int32_t timeoutMs)
     while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
         pollfd waiting{static_cast<int>(child.output), POLLIN, 0};
         if (poll(&waiting, 1, 100) <= 0) continue;
-        char buffer[128];
-        const ssize_t got = read(static_cast<int>(child.output), buffer, sizeof buffer);
-        if (got <= 0) break;
-        line.append(buffer, static_cast<size_t>(got));
+        // A byte at a time, so the next line stays for the next call.
+        char c = 0;
+        if (read(static_cast<int>(child.output), &c, 1) != 1) break;
+        line += c;
     }
     const size_t end = line.find('\n');
     if (end == std::string::npos) return std::nullopt;

@@ -75,13 +75,13 @@ std::wstring ZPath(const std::string& linuxPath) {
 }
 
 bool Launch(const std::wstring& program, const std::vector<std::string>& arguments, HANDLE input, HANDLE output,
-            PROCESS_INFORMATION& started) {
+            HANDLE error, PROCESS_INFORMATION& started) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = input;
     startup.hStdOutput = output;
-    startup.hStdError = output;
+    startup.hStdError = error;
     std::wstring line = CommandLineOf(arguments);
     return CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
                           &startup, &started) != 0;
@@ -100,7 +100,7 @@ bool StartTalking(const std::vector<std::string>& arguments, const char* mode, c
     std::vector<std::string> wrapped = {kPython, QUOREL_LINUX_CHILD_SCRIPT, std::to_string(port), mode, output};
     wrapped.insert(wrapped.end(), arguments.begin(), arguments.end());
     PROCESS_INFORMATION started{};
-    const bool launched = Launch(ZPath(kPython), wrapped, nullptr, nullptr, started);
+    const bool launched = Launch(ZPath(kPython), wrapped, nullptr, nullptr, nullptr, started);
     WSAPOLLFD waiting{AsSocket(listener), POLLRDNORM, 0};
     const SOCKET ours = launched && WSAPoll(&waiting, 1, kConnectBackMs) > 0
                             ? accept(AsSocket(listener), nullptr, nullptr)
@@ -115,6 +115,38 @@ bool StartTalking(const std::vector<std::string>& arguments, const char* mode, c
     child.process = -1;
     child.input = child.output = static_cast<intptr_t>(ours);
     return true;
+}
+
+HANDLE AsHandle(intptr_t value) { return reinterpret_cast<HANDLE>(value); }
+
+// A program of this system that talks has pipes for its input and output,
+// and a process handle; a Linux one a socket and no handle.
+bool TalksThroughPipes(const ChildProcess& child) { return child.process != -1 && child.output != -1; }
+
+bool SendThroughPipe(ChildProcess& child, const std::string& text) {
+    DWORD written = 0;
+    return WriteFile(AsHandle(child.input), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+           written == text.size();
+}
+
+std::optional<std::string> ReadPipeLine(ChildProcess& child, int32_t timeoutMs) {
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        DWORD waiting = 0;
+        if (!PeekNamedPipe(AsHandle(child.output), nullptr, 0, nullptr, &waiting, nullptr)) break;
+        if (waiting == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        char c = 0;
+        DWORD got = 0;
+        if (!ReadFile(AsHandle(child.output), &c, 1, &got, nullptr) || got != 1) break;
+        line += c;
+    }
+    const size_t end = line.find('\n');
+    if (end == std::string::npos) return std::nullopt;
+    return line.substr(0, end - (end > 0 && line[end - 1] == '\r' ? 1 : 0));
 }
 
 // Anything the program has said by now, without waiting.
@@ -143,11 +175,42 @@ bool StartProgram(const std::vector<std::string>& arguments, const fs::path& out
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     PROCESS_INFORMATION started{};
-    const bool launched = Launch(WideFromUtf8(arguments[0]), arguments, nullptr, file, started);
+    const bool launched = Launch(WideFromUtf8(arguments[0]), arguments, nullptr, file, file, started);
     CloseHandle(file);
     if (!launched) return false;
     CloseHandle(started.hThread);
     child.process = reinterpret_cast<intptr_t>(started.hProcess);
+    return true;
+}
+
+bool StartTalkingProgram(const std::vector<std::string>& arguments, ChildProcess& child) {
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    HANDLE theirInput = nullptr;
+    HANDLE ourInput = nullptr;
+    HANDLE ourOutput = nullptr;
+    HANDLE theirOutput = nullptr;
+    if (!CreatePipe(&theirInput, &ourInput, &inherited, 0)) return false;
+    if (!CreatePipe(&ourOutput, &theirOutput, &inherited, 0)) {
+        CloseHandle(theirInput);
+        CloseHandle(ourInput);
+        return false;
+    }
+    SetHandleInformation(ourInput, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(ourOutput, HANDLE_FLAG_INHERIT, 0);
+    PROCESS_INFORMATION started{};
+    const bool launched = Launch(WideFromUtf8(arguments[0]), arguments, theirInput, theirOutput,
+                                 GetStdHandle(STD_ERROR_HANDLE), started);
+    CloseHandle(theirInput);
+    CloseHandle(theirOutput);
+    if (!launched) {
+        CloseHandle(ourInput);
+        CloseHandle(ourOutput);
+        return false;
+    }
+    CloseHandle(started.hThread);
+    child.process = reinterpret_cast<intptr_t>(started.hProcess);
+    child.input = reinterpret_cast<intptr_t>(ourInput);
+    child.output = reinterpret_cast<intptr_t>(ourOutput);
     return true;
 }
 
@@ -160,6 +223,7 @@ bool StartLinuxProgram(const std::vector<std::string>& arguments, bool talk, con
 }
 
 bool SendToChild(ChildProcess& child, const std::string& text) {
+    if (TalksThroughPipes(child)) return SendThroughPipe(child, text);
     size_t done = 0;
     while (done < text.size()) {
         const int sent = send(AsSocket(child.input), text.data() + done, static_cast<int>(text.size() - done), 0);
@@ -170,6 +234,7 @@ bool SendToChild(ChildProcess& child, const std::string& text) {
 }
 
 std::optional<std::string> ReadChildLine(ChildProcess& child, int32_t timeoutMs) {
+    if (TalksThroughPipes(child)) return ReadPipeLine(child, timeoutMs);
     std::string line;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
@@ -197,6 +262,11 @@ std::optional<int> ChildExitStatus(ChildProcess& child) {
         }
         CloseHandle(process);
         child.process = -1;
+        // Its pipes have nothing more to carry.
+        for (intptr_t* pipe : {&child.input, &child.output}) {
+            if (*pipe != -1) CloseHandle(AsHandle(*pipe));
+            *pipe = -1;
+        }
         return static_cast<int>(status);
     }
     if (child.output == -1) return std::nullopt;
@@ -209,7 +279,11 @@ std::optional<int> ChildExitStatus(ChildProcess& child) {
 // A Linux program ends when its input closes (our servers by themselves, the
 // others through their wrapper); its end of the connection closes with it.
 void StopChild(ChildProcess& child, bool terminate) {
-    if (child.output != -1) {
+    const bool pipes = TalksThroughPipes(child);
+    if (pipes) {
+        CloseHandle(AsHandle(child.input));
+        child.input = -1;
+    } else if (child.output != -1) {
         const SOCKET talk = AsSocket(child.output);
         shutdown(talk, SD_SEND);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStopGraceMs);
@@ -230,6 +304,10 @@ void StopChild(ChildProcess& child, bool terminate) {
         WaitForSingleObject(process, INFINITE);
         CloseHandle(process);
         child.process = -1;
+    }
+    if (pipes) {
+        CloseHandle(AsHandle(child.output));
+        child.output = -1;
     }
 }
 

@@ -36,6 +36,34 @@ function runGame() {
         error => Module.onAbort && Module.onAbort(error));
 }
 
+// The page's way into the game (web/page_*.js): typed text and keys, a
+// close request and a request to save, delivered as the keyboard and the
+// window would deliver them (src/platform/page_web.cpp). Until the game
+// runs there is nobody to tell, and they are dropped. They call the game's
+// exports directly: ccall, called while main waits in an event wait, would
+// take over the promise that hears main's end.
+function typeIntoGame(text) {
+    if (!runtimeInitialized) return;
+    const bytes = allocateUTF8(text);
+    Module._quorel_type_text(bytes);
+    _free(bytes);
+}
+
+// 8 for Backspace, 13 for Enter.
+function pressGameKey(code) {
+    if (runtimeInitialized) Module._quorel_press_key(code);
+}
+
+function askGameToClose() {
+    if (runtimeInitialized) Module._quorel_request_close();
+}
+
+function askGameToSave() {
+    if (runtimeInitialized) Module._quorel_request_save();
+}
+
+Object.assign(Module, {typeIntoGame, pressGameKey, askGameToClose, askGameToSave});
+
 // Early, while quorel.wasm still downloads and compiles.
 Module.preInit = [].concat(Module.preInit || [], mountDataFolder, keepSdlFromPausing);
 Module.noInitialRun = true;

@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <charconv>
+#include <optional>
 
 #include "platform/player_folder.h"
 
@@ -32,6 +33,41 @@ void ApplyScaleVariable(LaunchRequest& request, const char* scaleVariable) {
     }
 }
 
+// An option's value: "--name=value", or the next argument.
+std::optional<std::string_view> ValueOf(std::span<const std::string_view> arguments, size_t& i,
+                                        std::string_view name) {
+    std::string_view value = arguments[i].substr(name.size());
+    if (value.starts_with('=')) return value.substr(1);
+    if (!value.empty() || i + 1 >= arguments.size()) return std::nullopt;
+    return arguments[++i];
+}
+
+bool IsOption(std::string_view argument, std::string_view name) {
+    return argument == name || argument.starts_with(std::string(name) + "=");
+}
+
+// --challenge FILE or --record FOLDER. Returns what is wrong, or nothing.
+std::string TakePathOption(std::span<const std::string_view> arguments, size_t& i, LaunchRequest& request) {
+    const bool challenge = arguments[i].starts_with("--challenge");
+    const auto value = ValueOf(arguments, i, challenge ? "--challenge" : "--record");
+    if (!value || value->empty()) return challenge ? "--challenge needs a replay file" : "--record needs a folder";
+    if (challenge) {
+        request.replayFiles = {std::string(*value)};
+    } else {
+        request.recordFolder = *value;
+    }
+    return {};
+}
+
+// Every argument after --verify is a replay file.
+LaunchRequest VerifyRequest(std::span<const std::string_view> files) {
+    if (files.empty()) return Refused("--verify needs at least one replay file");
+    LaunchRequest request;
+    request.action = LaunchRequest::Action::Verify;
+    request.replayFiles.assign(files.begin(), files.end());
+    return request;
+}
+
 }  // namespace
 
 LaunchRequest ParseCommandLine(std::span<const std::string_view> arguments, const char* scaleVariable) {
@@ -39,6 +75,11 @@ LaunchRequest ParseCommandLine(std::span<const std::string_view> arguments, cons
     ApplyScaleVariable(request, scaleVariable);
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
+        if (argument == "--verify") return VerifyRequest(arguments.subspan(i + 1));
+        if (IsOption(argument, "--challenge") || IsOption(argument, "--record")) {
+            if (std::string error = TakePathOption(arguments, i, request); !error.empty()) return Refused(error);
+            continue;
+        }
         if (argument == "--help" || argument == "-h") {
             request.action = LaunchRequest::Action::ShowHelp;
             return request;
@@ -64,14 +105,20 @@ LaunchRequest ParseCommandLine(std::span<const std::string_view> arguments, cons
 }
 
 std::string HelpText() {
-    return "Usage: quorel [--scale N] [--fullscreen]\n"
+    return "Usage: quorel [--scale N] [--fullscreen] [--challenge FILE] [--record FOLDER]\n"
+           "       quorel --verify FILE...\n"
            "A puzzle game: find the small pattern on the board before the clock runs out.\n"
            "\n"
-           "  --scale N     show the game N times its size, N from 1 to 4\n"
-           "                (default: the largest that fits the screen; also QUOREL_SCALE=N)\n"
-           "  --fullscreen  start in full screen; F11 switches it on and off\n"
-           "  --help        show this help and leave\n"
-           "  --version     show the version and leave\n"
+           "  --scale N         show the game N times its size, N from 1 to 4\n"
+           "                    (default: the largest that fits the screen; also QUOREL_SCALE=N)\n"
+           "  --fullscreen      start in full screen; F11 switches it on and off\n"
+           "  --challenge FILE  play a new game on the boards of this replay\n"
+           "  --record FOLDER   also keep the replay of every game played in FOLDER\n"
+           "  --verify FILE...  re-simulate each replay without a window and say whether it\n"
+           "                    matches what it claims; exit status 0 only when all do\n"
+           "  --help            show this help and leave\n"
+           "  --version         show the version and leave\n"
            "\n" +
-           std::string(kPlayerDataFolderHelp);
+           std::string(kPlayerDataFolderHelp) +
+           "The replay of every stored top score lies beside them (Quorel-*.qrp).\n";
 }

@@ -6,14 +6,17 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 constexpr int32_t kLargestScaleOption = 4;
 
 struct LaunchRequest {
-    enum class Action { Play, ShowHelp, ShowVersion, Refuse };
+    enum class Action { Play, ShowHelp, ShowVersion, Refuse, Verify };
     Action action = Action::Play;
     int32_t scale = 0;  // 1..4, or 0 to take the largest that fits the display
     bool fullscreen = false;
+    std::vector<std::string> replayFiles;  // Verify: every file; Play: the one to challenge, or none
+    std::string recordFolder;              // Play: where to keep every game's replay too, or empty
     std::string error;    // the one line shown for Refuse
     std::string warning;  // a line worth showing before play, or empty
 };

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/composition.h"
+#include "app/page_link.h"
 #include "app/screen_dispatch.h"
 #include "app/shortcuts.h"
 #include "audio/music.h"
@@ -19,6 +20,9 @@
 #include "platform/platform.h"
 #include "platform/sound.h"
 #include "platform/utf8_paths.h"
+#include "replay/pass_input.h"
+#include "replay/recorder.h"
+#include "replay/replay_view.h"
 #include "scores/online_exchange.h"
 #include "scores/settings_file.h"
 #include "state/game_state.h"
@@ -84,12 +88,14 @@ bool StartUp(bool headless, std::string& error, const WindowScaling& scaling) {
 }
 
 void RunPass() {
-    game.pendingEvent = WaitForEvent(kEventWaitMs);
-    ContinueScoreExchange();
+    game.pendingEvent = TakePassEvent(kEventWaitMs);
+    KeepPageSaved();
+    // A replay plays on a copy of the tables: an exchange waits until it ends.
+    if (game.replay.mode == ReplayMode::Off) ContinueScoreExchange();
     // A minimised or hidden window still keeps the clocks and the music
     // going, but drawing a frame nobody sees would only burn the CPU.
-    SetFrameHidden(!WindowIsShowing());
-    if (game.pendingEvent == kEventChar) HandleTypedCharacter(LastCharCode());
+    SetFrameHidden(!FrameIsSeen());
+    if (game.pendingEvent == kEventChar) HandleTypedCharacter(TakeCharCode());
     HandleControllerButton(game.pendingEvent);
     ClearBackBuffer(kBlack);
     SamplePointer();
@@ -98,35 +104,72 @@ void RunPass() {
     if (game.optionMusic != 0) KeepMusicPlaying();
     RunScreenHandler(true);
     DrawFade();
+    DrawReplayMark();
     EndTexturedPass();
     PresentFrame(false);
-    SleepZero();
+    ShowThePage();
+    // A replay checked unseen has no time slice to give up: it runs as fast
+    // as it can.
+    if (game.replay.mode != ReplayMode::Checking) SleepZero();
+    FollowRecording();
 }
 
 bool LoopHasEnded() { return game.passEvent == kEventClose; }
 
-void ShutDown() {
-    SetFrameHidden(!WindowIsShowing());
+namespace {
+
+// The window goes black first, so the close shows before the rest is let go.
+void BlankWindow() {
+    SetFrameHidden(!FrameIsSeen());
     ClearBackBuffer(kBlack);
     PresentFrame(true);
-    BreakOffScoreExchange();
-    SaveSettings();
+}
+
+void ReleaseEverything() {
     ShutdownMusic();
     FreeNumber(-1);
     CloseSoundOutput();
     PlatformShutdown();
 }
 
-int RunGame(const WindowScaling& scaling) {
-    std::string error;
-    if (!StartUp(false, error, scaling)) {
-        std::fprintf(stderr, "quorel: %s\n", error.c_str());
-        PlatformShutdown();
-        return 1;
-    }
-    do {
-        RunPass();
-    } while (!LoopHasEnded());
-    ShutDown();
-    return 0;
+}  // namespace
+
+// A second refusal in a row, with no save working between, lets the game
+// end: a folder that can never be written must not keep the player in.
+bool SaveBeforeClosing() {
+    const bool refusedBefore = game.flow.closeRefused && game.scores.saveFailure != nullptr;
+    BreakOffScoreExchange();
+    FinishRecording();
+    if (SaveSettings() || refusedBefore) return true;
+    game.flow.closeRefused = true;
+    game.passEvent = kEventNone;
+    ShowFailedSave();
+    return false;
+}
+
+void CloseGame() {
+    BlankWindow();
+    ReleaseEverything();
+}
+
+void ShutDown() {
+    BreakOffScoreExchange();
+    FinishRecording();
+    SaveSettings();
+    CloseGame();
+}
+
+// Nothing here is saved: a check session only reads.
+void StartUpForChecking() {
+    ResetGameState();
+    PlatformInitWithoutDevices();
+    game.startDirectory = CurrentDirectoryWithSeparator();
+    SetDefaults();
+    BuildAssets();
+}
+
+void ShutDownChecking() {
+    ShutdownMusic();
+    FreeNumber(-1);
+    PlatformShutdown();
 }

@@ -13,7 +13,16 @@ bool StartUp(bool headless, std::string& error, const WindowScaling& scaling = {
 void RunPass();
 // Whether the pass just run was the last one.
 bool LoopHasEnded();
+// The save at a close request, before the game ends. When it fails the game
+// stays open (and this returns false): the score screen comes up with the
+// reason in its status line, and the next close request tries again and
+// ends the game either way.
+bool SaveBeforeClosing();
+// Lets everything go once the game may end.
+void CloseGame();
+// Saves and lets everything go, whether the save works or not (tests, tools).
 void ShutDown();
-// The whole program: start-up, passes until a close request, shutdown.
-// Returns the process exit code.
-int RunGame(const WindowScaling& scaling);
+// A session with no window, no sound and no events, for checking replays:
+// everything built as for play, the settings read, nothing ever saved.
+void StartUpForChecking();
+void ShutDownChecking();

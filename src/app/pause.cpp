@@ -1,5 +1,6 @@
 #include "app/pause.h"
 
+#include "app/page_link.h"
 #include "app/screen_dispatch.h"
 #include "audio/music.h"
 #include "flow/pointer.h"
@@ -9,6 +10,8 @@
 #include "gfx/fonts.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
+#include "replay/pass_input.h"
+#include "replay/replay_view.h"
 #include "state/game_state.h"
 
 namespace {
@@ -30,7 +33,7 @@ void StartDarkening() {
 
 // The screen underneath keeps animating while the overlay fades in and out.
 void DrawPauseFrame() {
-    SetFrameHidden(!WindowIsShowing());  // minimised while paused: nothing to draw
+    SetFrameHidden(!FrameIsSeen());  // minimised while paused: nothing to draw
     ClearBackBuffer(0);
     BeginTexturedPass();
     if (game.optionBackground != 0) DrawBackground();
@@ -40,6 +43,7 @@ void DrawPauseFrame() {
     DrawTexturedSprite(game.flow.pauseOverlay, 0, 0, alpha);
     const int32_t y = game.surfaceHeight / 2 - game.gfx.font.bigHeight / 2 - 12;
     DrawBigText(-1, y, "paused", alpha);
+    DrawReplayMark();
     EndTexturedPass();
     PresentFrame(true);
 }
@@ -72,9 +76,10 @@ void RunPause() {
     game.passEvent = kEventNone;
     game.pointer.move = kMoveNone;
     do {
-        if (!HandlePauseEvent(WaitForEvent(kEventWaitMs))) return;
+        if (!HandlePauseEvent(TakePassEvent(kEventWaitMs))) return;
         if (game.optionMusic != 0) KeepMusicPlaying();
         if (game.flow.pausePulse.running != 0) DrawPauseFrame();
+        ShowThePage();
     } while (game.flow.pausePulse.value > 0);
     if (game.screen == Screen::Play) game.playScreen.lastSecondTick = TickAfter(500);
 }

@@ -39,6 +39,7 @@ void EndRunningGame() {
 // Without a homepage or a README to show, the key says so with the error
 // sound rather than doing nothing.
 void OpenHomepage() {
+    if (game.replay.mode != ReplayMode::Off) return;  // a replay opens nothing
     const std::string address = HomepageAddress(kHomepageAddress, PathFromUtf8(ProgramFolder()));
     if (address.empty()) {
         PlaySoundEffect(kSoundError, kVoiceOverlap);

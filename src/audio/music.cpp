@@ -29,9 +29,14 @@ void SwitchOff() {
     game.audio.MusicPeriod = 0;
 }
 
+// The music is the watcher's: a replay leaves it as it is, whatever M the
+// replayed game pressed, and its recorded clock never restarts the tune.
+bool ReplayRuns() { return game.replay.mode != ReplayMode::Off; }
+
 }  // namespace
 
 void SwitchMusic() {
+    if (ReplayRuns()) return;
     if (game.optionMusic != 0) {
         SwitchOn();
     } else {
@@ -40,7 +45,7 @@ void SwitchMusic() {
 }
 
 void KeepMusicPlaying() {
-    if (game.audio.MusicPeriod == 0) return;
+    if (game.audio.MusicPeriod == 0 || ReplayRuns()) return;
     if (TickCount() - game.audio.lastStart < static_cast<uint32_t>(game.audio.MusicPeriod)) return;
     MusicPlayerStop();
     StartTune();

@@ -11,7 +11,11 @@ constexpr int32_t kSoundCount = 4;
 // The game-over sound is played an octave up, at twice its recorded rate.
 constexpr int32_t kGameOverRate = 32000;
 
-bool MayPlay() { return game.optionSoundFx != 0 && game.flow.fadePulse.running == 0 && WindowHasFocus(); }
+// A replay checked unseen is also unheard.
+bool MayPlay() {
+    return game.optionSoundFx != 0 && game.flow.fadePulse.running == 0 && WindowHasFocus() &&
+           game.replay.mode != ReplayMode::Checking;
+}
 
 }  // namespace
 

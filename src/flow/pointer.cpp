@@ -2,6 +2,7 @@
 
 #include "gfx/animated.h"
 #include "platform/platform.h"
+#include "replay/pass_input.h"
 #include "state/game_state.h"
 
 namespace {
@@ -67,7 +68,7 @@ void SamplePointer() {
     PointerState& pointer = game.pointer;
     int32_t x = -1;
     int32_t y = -1;
-    CursorPosition(x, y);
+    TakeCursor(x, y);
     if (x != pointer.mouseX || y != pointer.mouseY || game.pendingEvent == kEventLeftButton) pointer.keysOwn = 0;
     pointer.mouseX = x;
     pointer.mouseY = y;

@@ -6,6 +6,7 @@
 #include "gfx/objects.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
+#include "replay/pass_input.h"
 #include "scores/score_tables.h"
 #include "state/game_state.h"
 
@@ -126,11 +127,24 @@ void BeginNameEntry() {
     game.screen = Screen::NameEntry;
     ScoreEntry& current = CurrentScoreTable()[0];
     current.entryScore = game.board.score;
-    current.entryDate = LocalDateStamp();
+    current.entryDate = TakeDate();
     current.entryChapter = game.board.chapter - 1;
     ForgetJudgedScore();
     game.screens.nameCursor = 1;
     game.screens.nameChoosing = 0;
     game.screens.HighlightDate = current.entryDate;
     MoveMenuLabel(true);
+}
+
+// The score screen is where the status line is, and where the player sees
+// that the scores are still there: kept in memory, saved by the next save
+// that works.
+void ShowFailedSave() {
+    ForgetJudgedScore();
+    game.flow.menuChoice = 0;
+    RankScoreTable(game.gameMode);
+    game.scores.StatusText = game.scores.saveFailure != nullptr ? game.scores.saveFailure : "";
+    game.screen = Screen::Scores;
+    MoveMenuLabel(true);
+    StartFade(false);
 }

@@ -14,6 +14,11 @@ void MoveMenuLabel(bool arriving);
 // to the title.
 bool UpdateMenuLabel();
 void BeginNameEntry();
+// After a save of Quorel.ini that failed where it was asked for (the name
+// entry's store, the close request): the score screen comes up from black,
+// its table ranked and its status line saying why. A game in play is given
+// up, as the close request meant to.
+void ShowFailedSave();
 
 // A black sheet over the whole surface, drawn with an alpha: the fade and
 // the pause each make one and keep it.

@@ -5,6 +5,7 @@
 #include "gfx/animated.h"
 #include "gfx/fonts.h"
 #include "platform/platform.h"
+#include "replay/recorder.h"
 #include "scores/score_tables.h"
 #include "state/game_state.h"
 
@@ -73,6 +74,7 @@ void StartGame() {
 void NextChapter() {
     BoardState& board = game.board;
     board.chapter += 1;
+    PrepareChallengeBoard(board.chapter);
     board.chapterCaption = "Chapter " + std::to_string(board.chapter);
     StartCaptionGlide();
     ChooseSizes();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/page.h"
 #include "platform/platform.h"
 #include "state/game_state.h"
 
@@ -74,7 +75,9 @@ uint8_t StepGlide(GlideValue& glide) {
     return glide.moving;
 }
 
+// Every box a click can hit is one a finger may aim for.
 int32_t HitTest(int32_t left, int32_t width, int32_t top, int32_t height) {
+    OfferTapTarget({left, top, width, height});
     bool insideX = left <= game.mouseX && game.mouseX <= left + width;
     bool insideY = top <= game.mouseY && game.mouseY <= top + height;
     return insideX && insideY ? 1 : 0;

@@ -67,9 +67,67 @@ void Issue(const BackBufferDraw& draw) {
     }
 }
 
+// FNV-1a over little-endian words: the same fingerprint on every machine.
+constexpr uint64_t kFingerprintStart = 14695981039346656037ull;
+
+void Mix(uint64_t& hash, uint64_t value, int32_t bytes) {
+    for (int32_t i = 0; i < bytes; ++i) {
+        hash ^= (value >> (8 * i)) & 0xFFu;
+        hash *= 1099511628211ull;
+    }
+}
+
+void MixRect(uint64_t& hash, const SDL_Rect& rect) {
+    for (const int32_t value : {rect.x, rect.y, rect.w, rect.h}) Mix(hash, static_cast<uint32_t>(value), 4);
+}
+
+// What a draw puts into the frame, whichever renderer would draw it: its
+// kind, place, colour, blending and the picture's own pixels (never the
+// number the picture happens to have).
+void DigestDraw(const BackBufferDraw& draw) {
+    uint64_t& hash = graphics.digest;
+    const bool copy = draw.kind == DrawKind::Copy || draw.kind == DrawKind::OneOffCopy;
+    Mix(hash, copy ? 4u : static_cast<uint32_t>(draw.kind), 1);
+    Mix(hash, static_cast<uint32_t>(draw.colour), 4);
+    MixRect(hash, draw.source);
+    MixRect(hash, draw.destination);
+    Mix(hash, draw.content, 8);
+    Mix(hash, static_cast<uint32_t>(draw.blend), 4);
+    Mix(hash, static_cast<uint32_t>(draw.alpha), 4);
+    Mix(hash, draw.filtered ? 1u : 0u, 1);
+}
+
 }  // namespace
 
+bool FrameReachesWindow() { return graphics.renderer != nullptr && !graphics.frameHidden; }
+
+uint64_t PictureFingerprint(const PixelPicture& picture, uint32_t key) {
+    uint64_t hash = kFingerprintStart;
+    Mix(hash, static_cast<uint32_t>(picture.width), 4);
+    Mix(hash, static_cast<uint32_t>(picture.height), 4);
+    Mix(hash, key, 4);
+    for (const uint32_t pixel : picture.pixels) Mix(hash, pixel, 4);
+    return hash;
+}
+
+uint64_t SpriteFingerprint(Sprite& sprite) {
+    if (sprite.contentVersion != sprite.version || sprite.contentVersion == 0) {
+        sprite.content = PictureFingerprint(sprite.picture, sprite.colourKey);
+        sprite.contentVersion = sprite.version;
+    }
+    return sprite.content;
+}
+
+void DigestNextFrame() {
+    graphics.digesting = true;
+    graphics.digest = kFingerprintStart;
+}
+
+uint64_t LastFrameDigest() { return graphics.lastDigest; }
+
 void DrawOnBackBuffer(const BackBufferDraw& draw) {
+    if (graphics.digesting) DigestDraw(draw);
+    if (!FrameReachesWindow()) return;
     FrameLog& log = graphics.log;
     log.pass.push_back(draw);
     if (graphics.drawInFull) log.holding = false;

@@ -170,6 +170,14 @@ int32_t DueControllerRepeat(uint32_t now) {
     return held;
 }
 
+bool ControllerButtonAHeld() {
+    for (SDL_GameController* controller : controllers.open) {
+        if (InstanceOf(controller) != controllers.active) continue;
+        return SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_A) != 0;
+    }
+    return false;
+}
+
 // --- test control ------------------------------------------------------------
 
 int32_t AttachTestController() {

@@ -51,7 +51,10 @@ EM_JS(void, CountWaitInPage, (), {
 
 }  // namespace
 
-void CountEventWait() { CountWaitInPage(); }
+void CountEventWait() {
+    FollowPageCanvas();
+    CountWaitInPage();
+}
 
 bool NextSdlEvent(SDL_Event& event, int32_t timeoutMs) {
     static bool watching = false;

@@ -94,7 +94,7 @@ int32_t TranslateWindowEvent(const SDL_WindowEvent& event) {
 // queued, so the caller takes the kind from the queue when it returns 0; a
 // 0 with nothing queued means the event says nothing to the game.
 int32_t TranslateEvent(const SDL_Event& event) {
-    if (IsControllerEvent(event.type)) return TranslateControllerEvent(event, TickCount());
+    if (IsControllerEvent(event.type)) return TranslateControllerEvent(event, WallTickCount());
     switch (event.type) {
         case SDL_QUIT: return kEventClose;
         case SDL_WINDOWEVENT: return TranslateWindowEvent(event.window);
@@ -135,6 +135,7 @@ bool PlatformInit(bool headless, std::string& error) {
         return false;
     }
     events.initialised = true;
+    TakePassTick();
     InitControllers();
     // Without a display SDL falls back to drivers that draw nowhere; a player
     // would see nothing, so say so instead of running invisibly.
@@ -146,6 +147,13 @@ bool PlatformInit(bool headless, std::string& error) {
     return true;
 }
 
+// Nothing of SDL is needed to compute: pictures are the game's own, and
+// the clock and the date are told.
+void PlatformInitWithoutDevices() {
+    SetServicesHeadless(true);
+    TakePassTick();
+}
+
 void PlatformShutdown() {
     ShutdownGraphics();
     CloseWindow();
@@ -155,12 +163,12 @@ void PlatformShutdown() {
     events.initialised = false;
 }
 
+namespace {
+
 // Events queued come first, then a held controller direction's repeat; only
 // then does the wait begin. Events that say nothing to the game (a
 // controller plugged in, a stick within its dead zone) are passed over.
-int32_t WaitForEvent(int32_t timeoutMs) {
-    CountEventWait();
-    DeliverDueTestInput();
+int32_t NextEventKind(int32_t timeoutMs) {
     if (!events.pendingCodes.empty()) return TakePendingCharacter();
     // Under a driven clock a wait takes driven time only, so scripted passes
     // and nested loops run at full speed.
@@ -168,14 +176,31 @@ int32_t WaitForEvent(int32_t timeoutMs) {
     SDL_Event event;
     for (;;) {
         if (!NextSdlEvent(event, 0)) {
-            if (const int32_t repeat = DueControllerRepeat(TickCount()); repeat != 0) return repeat;
-            if (timeoutMs == 0 || !NextSdlEvent(event, timeoutMs)) return DueControllerRepeat(TickCount());
+            if (const int32_t repeat = DueControllerRepeat(WallTickCount()); repeat != 0) return repeat;
+            if (timeoutMs == 0 || !NextSdlEvent(event, timeoutMs)) return DueControllerRepeat(WallTickCount());
         }
         const int32_t kind = TranslateEvent(event);
         if (kind != 0) return kind;
         if (!events.pendingCodes.empty()) return TakePendingCharacter();
         timeoutMs = 0;
     }
+}
+
+}  // namespace
+
+// The pass that follows the wait sees the clock as it was when the wait
+// returned.
+int32_t WaitForEvent(int32_t timeoutMs) {
+    CountEventWait();
+    DeliverDueTestInput();
+    const int32_t kind = NextEventKind(timeoutMs);
+    TakePassTick();
+    return kind;
+}
+
+bool FastForwardHeld() {
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    return (keys != nullptr && keys[SDL_SCANCODE_SPACE] != 0) || ControllerButtonAHeld();
 }
 
 int32_t LastCharCode() { return events.lastCharCode; }

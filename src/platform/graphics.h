@@ -29,6 +29,12 @@ void PresentFrame(bool waitForRetrace);
 // While set, nothing is drawn into the back buffer and nothing is presented;
 // pictures and sprites still change. For passes that nobody can see.
 void SetFrameHidden(bool hidden);
+// Takes the fingerprint of the next frame presented, draw by draw, each
+// picture by its pixels: it comes out the same on every renderer and every
+// machine, and also for a frame that is hidden or has no window to go to.
+void DigestNextFrame();
+// The fingerprint of the frame digested last; 0 before the first.
+uint64_t LastFrameDigest();
 void SetTextureFiltering(bool on);
 
 // Where box, line, image and sprite copies go. The back buffer is the default.

@@ -20,6 +20,8 @@ struct Sprite {
     uint32_t version = 0;  // a new change stamp on every change of pixels or key
     SDL_Texture* texture = nullptr;
     uint32_t textureVersion = 0;
+    uint64_t content = 0;  // the pixels' fingerprint as of contentVersion (frame digests)
+    uint32_t contentVersion = 0;
 };
 
 struct TexturedSprite {
@@ -43,6 +45,7 @@ struct BackBufferDraw {
     SDL_BlendMode blend = SDL_BLENDMODE_NONE;
     int32_t alpha = 255;
     bool filtered = false;
+    uint64_t content = 0;  // copies, while a frame is digested: the picture's fingerprint
 };
 
 struct FrameLog {
@@ -80,6 +83,9 @@ struct GraphicsState {
     int32_t lastFrameHeight = 0;
     uint32_t presentedFrames = 0;
     uint32_t drawnFrames = 0;  // presents that sent a frame to the window
+    bool digesting = false;    // this pass's frame is being digested
+    uint64_t digest = 0;
+    uint64_t lastDigest = 0;
 };
 
 extern GraphicsState graphics;
@@ -95,8 +101,15 @@ std::unique_ptr<TexturedSprite>& TexturedSlot(int32_t n);
 // The software picture that drawing goes to, or null for the back buffer.
 PixelPicture* CurrentPicture();
 bool TargetIsBackBuffer();
-// Whether drawing into the back buffer reaches anything this pass.
+// Whether drawing into the back buffer reaches anything this pass: the
+// window, or a digest of the frame.
 bool BackBufferIsDrawn();
+// Whether it reaches the window.
+bool FrameReachesWindow();
+// The fingerprint of a picture's pixels, for the frame digest; a sprite's is
+// kept until its pixels change.
+uint64_t PictureFingerprint(const PixelPicture& picture, uint32_t key);
+uint64_t SpriteFingerprint(Sprite& sprite);
 // Marks a sprite's pixels or transparent colour as changed.
 void SpriteChanged(Sprite& sprite);
 SDL_Texture* UploadTexture(SDL_Texture* texture, const PixelPicture& picture, uint32_t key);

@@ -71,12 +71,15 @@ void DrawImage(int32_t n, int32_t x, int32_t y) {
         if (!BackBufferIsDrawn()) return;
         BackBufferDraw copy;
         copy.kind = DrawKind::OneOffCopy;
-        copy.texture = UploadTexture(nullptr, *image, 0xFFFFFFFFu);
-        if (copy.texture == nullptr) return;
         copy.source = {0, 0, image->width, image->height};
         copy.destination = {x, y, image->width, image->height};
+        if (graphics.digesting) copy.content = PictureFingerprint(*image, 0xFFFFFFFFu);
+        if (FrameReachesWindow()) {
+            copy.texture = UploadTexture(nullptr, *image, 0xFFFFFFFFu);
+            if (copy.texture == nullptr) return;
+        }
         DrawOnBackBuffer(copy);
-        SDL_DestroyTexture(copy.texture);
+        if (copy.texture != nullptr) SDL_DestroyTexture(copy.texture);
         return;
     }
     if (PixelPicture* picture = CurrentPicture()) CopyPicture(*image, whole, *picture, x, y, false, 0);

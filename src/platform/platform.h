@@ -50,6 +50,9 @@ enum : int32_t {
 // PlatformInit returns false and fills error with one readable line when the
 // video system cannot be opened.
 bool PlatformInit(bool headless, std::string& error);
+// For a session that only computes (re-simulating replays): no window, no
+// drawing surface, no sound and no events.
+void PlatformInitWithoutDevices();
 void PlatformShutdown();
 
 // How the window shows the game's frame, which always keeps its client size:
@@ -81,14 +84,44 @@ int32_t LastCharCode();
 // The cursor in client coordinates, or -1 and -1 while it is outside.
 void CursorPosition(int32_t& x, int32_t& y);
 
-// The millisecond tick counter (wraps after about 49 days, as tick counters do).
+// The millisecond tick counter (wraps after about 49 days, as tick counters
+// do), as it stood when the last event wait returned: every rule of a pass
+// sees one and the same time.
 uint32_t TickCount();
-// A uniform random integer 0..n inclusive (0 for n <= 0).
+// The tick counter as it stands now, whatever the game's clock is told: a
+// watched replay keeps its pace by it.
+uint32_t WallTickCount();
+// A uniform random integer 0..n inclusive (0 for n <= 0), from the game's one
+// seeded source of chance.
 int32_t RandomInt(int32_t n);
 // The local date and time as seconds since 1970-01-01 00:00:00 counted in
 // local wall-clock time, i.e. the local clock read as if it were UTC.
 int32_t LocalDateStamp();
 void SleepZero();
+
+// --- replays ----------------------------------------------------------------
+// The seeded source's state: its seed and how many numbers it has given
+// since it was seeded. A replay starts the source where the game found it.
+struct RandomSourceState {
+    uint32_t seed = 0;
+    uint64_t draws = 0;
+};
+RandomSourceState CurrentRandomSource();
+// Sets the source to the state it has (or will have) after that many
+// numbers from that seed. Running through the numbers takes a moment for
+// every few hundred million of them.
+void SetRandomSource(const RandomSourceState& state);
+// A new seed from the system, the count back at 0.
+void ReseedRandomSource();
+// Chance that never touches the seeded source, for what must not change the
+// game's draws (the noise a saved file starts with).
+uint32_t RandomNoise();
+// While a replay runs, the tick counter and the date tell what they told
+// when it was recorded.
+void TellRecordedTime(uint32_t tick, int32_t date);
+void EndRecordedTime();
+// Whether the player holds fast-forward: Space, or the controller's A.
+bool FastForwardHeld();
 
 void OpenWebAddress(const char* url);
 

@@ -17,14 +17,19 @@ bool NextSdlEvent(SDL_Event& event, int32_t timeoutMs);
 // once a frame of the pause): the page counts them, and so learns when the
 // first frame has been shown.
 void CountEventWait();
+// In a browser, at the start of every event wait: the window takes the
+// canvas size the page asks for (page_web.cpp).
+void FollowPageCanvas();
 // Characters typed but not yet handed to the game are dropped (events_sdl.cpp).
 void ClearPendingCharacters();
 
 // The services (services_sdl.cpp): headless runs open no browser; under a
-// driven clock an event wait takes no real time. The local date as the
+// driven clock an event wait takes no real time. TakePassTick reads the
+// clock for the pass that follows an event wait. The local date as the
 // system's C library reads it (local_date_*.cpp), as LocalDateStamp counts.
 void SetServicesHeadless(bool headless);
 bool ClockIsDriven();
+void TakePassTick();
 int32_t SystemDateStamp();
 
 // What tests drive (test_drivers_sdl.cpp). A driven cursor is given either
@@ -55,3 +60,5 @@ void CloseControllers();
 bool IsControllerEvent(uint32_t type);
 int32_t TranslateControllerEvent(const SDL_Event& event, uint32_t now);
 int32_t DueControllerRepeat(uint32_t now);
+// Whether the controller that counts holds its A button down now.
+bool ControllerButtonAHeld();

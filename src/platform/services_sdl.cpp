@@ -12,13 +12,34 @@
 
 namespace {
 
+// The one seeded source of the game's chance, with what it takes to set it
+// back to any state it has been in: its seed and how many numbers it has
+// given since. `anchor` is a copy of it at the state last set, from which a
+// later state is reached without starting over from the seed.
+struct RandomSource {
+    std::mt19937 generator;
+    RandomSourceState state;
+    std::mt19937 anchor;
+    RandomSourceState anchorState;
+};
+
+RandomSource SeededSource(uint32_t seed) {
+    RandomSource source{std::mt19937(seed), {seed, 0}, std::mt19937(seed), {seed, 0}};
+    return source;
+}
+
 struct ServicesState {
     bool headless = false;
     bool clockDriven = false;
     uint32_t drivenTick = 0;
     bool dateDriven = false;
     int32_t drivenDate = 0;
-    std::mt19937 random{std::random_device{}()};
+    uint32_t passTick = 0;  // read once as each event wait returns
+    bool timeTold = false;  // a replay tells the clock and the date
+    uint32_t toldTick = 0;
+    int32_t toldDate = 0;
+    RandomSource random = SeededSource(std::random_device{}());
+    std::mt19937 noise{std::random_device{}()};
     std::string lastWebAddress;
 };
 
@@ -26,15 +47,61 @@ ServicesState services;
 
 }  // namespace
 
-uint32_t TickCount() { return services.clockDriven ? services.drivenTick : SDL_GetTicks(); }
+// Departure: pass-clock. Every rule of a pass reads the tick its event wait
+// returned at, so a pass is the same pass however long its own work takes.
+uint32_t TickCount() {
+    if (services.timeTold) return services.toldTick;
+    return services.clockDriven ? services.drivenTick : services.passTick;
+}
+
+uint32_t WallTickCount() { return services.clockDriven ? services.drivenTick : SDL_GetTicks(); }
+
+void TakePassTick() { services.passTick = WallTickCount(); }
 
 int32_t RandomInt(int32_t n) {
     if (n <= 0) return 0;
-    uint64_t draw = services.random();
+    uint64_t draw = services.random.generator();
+    ++services.random.state.draws;
     return static_cast<int32_t>((draw * (static_cast<uint64_t>(n) + 1)) >> 32);
 }
 
-int32_t LocalDateStamp() { return services.dateDriven ? services.drivenDate : SystemDateStamp(); }
+RandomSourceState CurrentRandomSource() { return services.random.state; }
+
+// Forward from wherever is nearest: the source itself, its anchor, or the
+// seed.
+void SetRandomSource(const RandomSourceState& wanted) {
+    RandomSource& source = services.random;
+    const auto reachable = [&wanted](const RandomSourceState& from) {
+        return from.seed == wanted.seed && from.draws <= wanted.draws;
+    };
+    if (!reachable(source.state)) {
+        if (!reachable(source.anchorState)) source = SeededSource(wanted.seed);
+        source.generator = source.anchor;
+        source.state = source.anchorState;
+    }
+    source.generator.discard(wanted.draws - source.state.draws);
+    source.state = wanted;
+    source.anchor = source.generator;
+    source.anchorState = wanted;
+}
+
+void ReseedRandomSource() { services.random = SeededSource(std::random_device{}()); }
+
+uint32_t RandomNoise() { return static_cast<uint32_t>(services.noise()); }
+
+int32_t LocalDateStamp() {
+    if (services.timeTold) return services.toldDate;
+    if (services.dateDriven) return services.drivenDate;
+    return SystemDateStamp();
+}
+
+void TellRecordedTime(uint32_t tick, int32_t date) {
+    services.timeTold = true;
+    services.toldTick = tick;
+    services.toldDate = date;
+}
+
+void EndRecordedTime() { services.timeTold = false; }
 
 void SleepZero() { SDL_Delay(0); }
 
@@ -88,6 +155,6 @@ void SetTestDate(int32_t dateStamp) {
 
 void ReleaseTestDate() { services.dateDriven = false; }
 
-void SeedRandom(uint32_t seed) { services.random.seed(seed); }
+void SeedRandom(uint32_t seed) { services.random = SeededSource(seed); }
 
 const std::string& LastOpenedWebAddress() { return services.lastWebAddress; }

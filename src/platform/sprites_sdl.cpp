@@ -14,14 +14,17 @@ void CopySpriteToBackBuffer(Sprite& sprite, SDL_Rect source, SDL_Rect destinatio
     if (!BackBufferIsDrawn()) return;
     BackBufferDraw copy;
     copy.kind = DrawKind::Copy;
-    copy.texture = SpriteTexture(sprite);
-    if (copy.texture == nullptr) return;
     copy.stamp = sprite.version;
     copy.source = source;
     copy.destination = destination;
     copy.blend = blend;
     copy.alpha = alpha < 0 ? 0 : alpha > 255 ? 255 : alpha;
     copy.filtered = filtered;
+    if (graphics.digesting) copy.content = SpriteFingerprint(sprite);
+    if (FrameReachesWindow()) {
+        copy.texture = SpriteTexture(sprite);
+        if (copy.texture == nullptr) return;
+    }
     DrawOnBackBuffer(copy);
 }
 

@@ -60,7 +60,7 @@ PixelPicture* CurrentPicture() {
 
 bool TargetIsBackBuffer() { return graphics.targetKind == TargetKind::BackBuffer; }
 
-bool BackBufferIsDrawn() { return graphics.renderer != nullptr && !graphics.frameHidden; }
+bool BackBufferIsDrawn() { return FrameReachesWindow() || graphics.digesting; }
 
 namespace {
 
@@ -232,7 +232,11 @@ void EndTexturedPass() {}
 // A pass that drew the frame already on screen leaves the window as it is:
 // it counts as presented, and a kept copy of the frame still shows it.
 void PresentFrame(bool waitForRetrace) {
-    if (!BackBufferIsDrawn()) return;
+    if (graphics.digesting) {
+        graphics.lastDigest = graphics.digest;
+        graphics.digesting = false;
+    }
+    if (!FrameReachesWindow()) return;
     const bool repeated = PassRepeatsShownFrame();
     const bool capture = graphics.captureFrames && graphics.captureLimit != 0;
     if (capture && graphics.captureLimit > 0) --graphics.captureLimit;

@@ -14,7 +14,7 @@ constexpr uint8_t kMagic[4] = {'O', 'S', 'D', 'M'};
 // The writer scrambles the four non-zero magic bytes first, which walks the
 // key from position 16 down to 13; the size field starts at 12.
 constexpr int32_t kKeyPositionAfterMagic = kScrambleStart - 4;
-constexpr int32_t kLargestRandom16 = 65535;
+constexpr uint32_t kLargestRandom16 = 65535;
 
 }  // namespace
 
@@ -27,8 +27,12 @@ std::vector<uint8_t> ContainerFromPlain(std::span<const uint8_t> plain) {
     container.insert(container.end(), stream.begin(), stream.end());
     ScrambleBuffer(container);
     // The magic only ever served to key the walk; the file shows noise there.
-    StoreLe16(&container[0], static_cast<uint32_t>(RandomInt(kLargestRandom16)));
-    StoreLe16(&container[2], static_cast<uint32_t>(RandomInt(kLargestRandom16)));
+    // Departure: replays. The noise comes from outside the game's seeded
+    // chance, so a save in the middle of a game (after a name entry) leaves
+    // the game's draws as they are, and a replay, which saves nothing, draws
+    // the same.
+    StoreLe16(&container[0], RandomNoise() & kLargestRandom16);
+    StoreLe16(&container[2], RandomNoise() & kLargestRandom16);
     return container;
 }
 

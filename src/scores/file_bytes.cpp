@@ -1,5 +1,6 @@
 #include "scores/file_bytes.h"
 
+#include <cerrno>
 #include <fstream>
 
 #include "platform/utf8_paths.h"
@@ -25,7 +26,10 @@ bool WriteAndClose(std::ofstream& file, std::span<const uint8_t> bytes) {
 
 }  // namespace
 
+// errno is cleared first, so a failure it says nothing about is not blamed
+// on an older one.
 FileWrite WriteFileBytesReporting(const std::string& path, std::span<const uint8_t> bytes) {
+    errno = 0;
     std::ofstream file(PathFromUtf8(path), std::ios::binary | std::ios::trunc);
     if (!file) return FileWrite::NotCreated;
     return WriteAndClose(file, bytes) ? FileWrite::Done : FileWrite::Failed;
@@ -36,6 +40,12 @@ bool WriteFileBytes(const std::string& path, std::span<const uint8_t> bytes) {
 }
 
 bool OverwriteFileBytes(const std::string& path, std::span<const uint8_t> bytes) {
+    errno = 0;
     std::ofstream file(PathFromUtf8(path), std::ios::binary | std::ios::in | std::ios::out);
     return file && WriteAndClose(file, bytes);
+}
+
+std::error_code LastFileError() {
+    const int failure = errno;
+    return failure != 0 ? std::error_code(failure, std::generic_category()) : std::make_error_code(std::errc::io_error);
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <system_error>
 #include <vector>
 
 // The whole file, or no data when it cannot be opened or is longer than
@@ -21,3 +22,7 @@ FileWrite WriteFileBytesReporting(const std::string& path, std::span<const uint8
 // Writes the bytes over the start of an existing file, without truncating it
 // first; false when it cannot be opened or written.
 bool OverwriteFileBytes(const std::string& path, std::span<const uint8_t> bytes);
+// Why the file call that has just failed failed, as the system said (a full
+// disk, a folder that takes no files, one that is gone), or an input/output
+// error where it said nothing.
+std::error_code LastFileError();

@@ -179,7 +179,8 @@ std::optional<std::vector<uint8_t>> LocalScoreFileBytes() {
 // bounded readers, and one that does not read whole is no score file.
 // Uploading an older Quorel.ini than the merge would replace the server's
 // tables with ones that lack everybody else's scores, so a failed save ends
-// the exchange. False when the exchange has ended.
+// the exchange, saying why the file could not be saved. False when the
+// exchange has ended.
 bool MergeAndSave() {
     const bool first = Exchange().rounds == 0;
     const std::optional<std::vector<uint8_t>> file = LocalScoreFileBytes();
@@ -195,8 +196,8 @@ bool MergeAndSave() {
     }
     ++Exchange().rounds;
     Exchange().mergedFile = *file;
-    if (!WriteSettingsFile()) {
-        ReleaseTurn(kStatusUploadFailed);
+    if (!SaveSettings()) {
+        ReleaseTurn(game.scores.saveFailure);
         return false;
     }
     return true;

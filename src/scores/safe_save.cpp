@@ -21,6 +21,16 @@ bool Abandoned(SaveStep step) { return abandonAt == step; }
 
 enum class Outcome { Saved, Abandoned, NoTemporary, Failed };
 
+// How a step ended, and what the system said when it failed.
+struct Attempt {
+    Outcome outcome = Outcome::Saved;
+    std::error_code error;
+};
+
+Attempt FailedStep(Outcome outcome) { return {outcome, LastFileError()}; }
+
+Attempt Stopped() { return {Outcome::Abandoned, std::make_error_code(std::errc::interrupted)}; }
+
 // Departure: save-through-links. A linked file is saved in its target's folder.
 // A save through a symbolic link goes to the file at its end, so the link
 // keeps pointing at the player's settings.
@@ -44,26 +54,35 @@ void KeepPermissions(const fs::path& from, const fs::path& to) {
     if (!failure && fs::is_regular_file(old)) fs::permissions(to, old.permissions(), failure);
 }
 
-Outcome PackBeside(const fs::path& path, const fs::path& temporary, std::span<const uint8_t> payload) {
+Attempt PackBeside(const fs::path& path, const fs::path& temporary, std::span<const uint8_t> payload) {
     const FileWrite written = WriteFileBytesReporting(Utf8FromPath(temporary), payload);
-    if (written == FileWrite::NotCreated) return Outcome::NoTemporary;
-    if (written == FileWrite::Failed) return Outcome::Failed;
-    if (Abandoned(SaveStep::Written)) return Outcome::Abandoned;
-    if (WriteContainer(Utf8FromPath(temporary)) == 0) return Outcome::Failed;
-    if (Abandoned(SaveStep::Packed)) return Outcome::Abandoned;
+    if (written == FileWrite::NotCreated) return FailedStep(Outcome::NoTemporary);
+    if (written == FileWrite::Failed) return FailedStep(Outcome::Failed);
+    if (Abandoned(SaveStep::Written)) return Stopped();
+    if (WriteContainer(Utf8FromPath(temporary)) == 0) return FailedStep(Outcome::Failed);
+    if (Abandoned(SaveStep::Packed)) return Stopped();
     KeepPermissions(path, temporary);
-    if (!FlushToDisk(Utf8FromPath(temporary))) return Outcome::Failed;
-    return Abandoned(SaveStep::Flushed) ? Outcome::Abandoned : Outcome::Saved;
+    if (!FlushToDisk(Utf8FromPath(temporary))) return FailedStep(Outcome::Failed);
+    return Abandoned(SaveStep::Flushed) ? Stopped() : Attempt{};
+}
+
+// The new name is on the disk only once the folder is flushed; in a page the
+// new file reaches the browser's storage only then. A file system that
+// cannot flush folders at all holds the renamed file all the same.
+Attempt FlushFolder(const fs::path& folder) {
+    if (FlushToDisk(Utf8FromPath(folder))) return {};
+    const std::error_code error = LastFileError();
+    if (error == std::errc::invalid_argument) return {};
+    return {Outcome::Failed, error};
 }
 
 // Departure: safe-save. The old file stays whole until the new one is on the disk.
-Outcome ReplaceThroughTemporary(const fs::path& path, const fs::path& temporary, std::span<const uint8_t> payload) {
-    const Outcome packed = PackBeside(path, temporary, payload);
-    if (packed != Outcome::Saved) return packed;
-    if (!RenameOver(Utf8FromPath(temporary), Utf8FromPath(path))) return Outcome::NoTemporary;
-    if (Abandoned(SaveStep::Renamed)) return Outcome::Abandoned;
-    FlushToDisk(Utf8FromPath(FolderOf(path)));
-    return Outcome::Saved;
+Attempt ReplaceThroughTemporary(const fs::path& path, const fs::path& temporary, std::span<const uint8_t> payload) {
+    const Attempt packed = PackBeside(path, temporary, payload);
+    if (packed.outcome != Outcome::Saved) return packed;
+    if (!RenameOver(Utf8FromPath(temporary), Utf8FromPath(path))) return {Outcome::NoTemporary, LastFileError()};
+    if (Abandoned(SaveStep::Renamed)) return Stopped();
+    return FlushFolder(FolderOf(path));
 }
 
 // The last resort for a writable file in a folder that takes no new files.
@@ -88,15 +107,15 @@ void RemoveLeftover(const fs::path& temporary) {
 
 }  // namespace
 
-bool SaveContainerFile(const std::string& where, std::span<const uint8_t> payload) {
+std::error_code SaveContainerFile(const std::string& where, std::span<const uint8_t> payload) {
     const fs::path path = FollowLinks(PathFromUtf8(where));
     fs::path temporary = path;
     temporary += ".tmp";
-    const Outcome outcome = ReplaceThroughTemporary(path, temporary, payload);
-    if (outcome == Outcome::Saved) return true;
-    if (outcome == Outcome::Abandoned) return false;
+    const Attempt attempt = ReplaceThroughTemporary(path, temporary, payload);
+    if (attempt.outcome == Outcome::Saved || attempt.outcome == Outcome::Abandoned) return attempt.error;
     RemoveLeftover(temporary);
-    return outcome == Outcome::NoTemporary && RewriteInPlace(path, payload);
+    if (attempt.outcome == Outcome::NoTemporary && RewriteInPlace(path, payload)) return {};
+    return attempt.error;
 }
 
 void AbandonSavesAt(std::optional<SaveStep> step) { abandonAt = step; }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <system_error>
 
 // The steps of a save, in order. The first four build the new file beside the
 // old one and put it in its place; the last is the fallback for a file whose
@@ -20,9 +21,10 @@ enum class SaveStep { Written, Packed, Flushed, Renamed, OverwrittenInPlace };
 //   content in its own folder and the link stays;
 // - when no temporary file can be made or renamed there (a folder the player
 //   may not write to), the file is rewritten in place instead.
-// Returns whether the new content is in place; after a failure the old file
-// stays as it was.
-bool SaveContainerFile(const std::string& path, std::span<const uint8_t> payload);
+// Returns no error once the new content is in place; otherwise why not (for
+// a file rewritten in place, why no temporary file could be made first), and
+// the old file stays as it was.
+std::error_code SaveContainerFile(const std::string& path, std::span<const uint8_t> payload);
 
 // Test hook: saves stop dead once they reach this step, leaving the files as
 // a crash at that moment would (no tidying up). nullopt lets them finish.

@@ -2,6 +2,7 @@
 
 #include "audio/sound_effects.h"
 #include "platform/files.h"
+#include "scores/replay_files.h"
 #include "scores/score_tables.h"
 #include "scores/settings_file.h"
 #include "scores/status_texts.h"
@@ -34,6 +35,13 @@ void ReportExportFailure() {
     game.scores.StatusText = kStatusExportFailed;
 }
 
+// The replays of the rows the export lists go with it.
+void OfferStoredReplays() {
+    std::vector<std::string> paths;
+    for (const std::string& name : ListReplayFiles()) paths.push_back(ReplayFilePath(name));
+    OfferReplaysToPlayer(paths);
+}
+
 }  // namespace
 
 // A write that fails halfway (a full disk) reports like a file that cannot be
@@ -50,6 +58,7 @@ void ExportScoreText() {
     file.close();
     if (file.fail()) return ReportExportFailure();
     OfferFileToPlayer("Quorel.hex");
+    OfferStoredReplays();
     PlaySoundEffect(kSoundSuccess, kVoiceOverlap);
     game.scores.StatusText = kStatusAllDone;
 }

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "scores/container_file.h"
-#include "scores/safe_save.h"
+#include "scores/file_bytes.h"
 #include "scores/score_tables.h"
 #include "scores/settings_payload.h"
 #include "state/game_state.h"
@@ -42,6 +42,8 @@ void ApplySettings(const SettingsContent& content) {
     }
 }
 
+}  // namespace
+
 SettingsContent CurrentSettings() {
     SettingsContent content;
     content.stoneSet = game.board.stoneSet;
@@ -58,8 +60,6 @@ SettingsContent CurrentSettings() {
     }
     return content;
 }
-
-}  // namespace
 
 std::string SettingsPath() { return game.startDirectory + "Quorel.ini"; }
 
@@ -78,15 +78,20 @@ std::optional<std::vector<uint8_t>> SettingsPayloadOf(std::span<const uint8_t> c
     return PlainFromContainer(container, static_cast<uint32_t>(kLargestSettingsPayload));
 }
 
-void LoadSettings() {
-    const std::optional<std::vector<uint8_t>> payload = ReadSettingsContainer(SettingsPath());
-    ApplySettingsPayload(payload ? std::span<const uint8_t>(*payload) : std::span<const uint8_t>());
+std::vector<uint8_t> SettingsFileBytes() {
+    std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(SettingsPath(), LargestContainerSize(kMaxPlainSize));
+    return bytes ? std::move(*bytes) : std::vector<uint8_t>{};
 }
 
-void SaveSettings() { WriteSettingsFile(); }
+bool ReadOwnSettings(std::span<const uint8_t> file, SettingsContent& content) {
+    const std::optional<std::vector<uint8_t>> payload = PlainFromContainer(file, kMaxPlainSize);
+    return payload && ParseSettingsPayload(*payload, content, PayloadSource::OwnFile);
+}
 
-// Truncating Quorel.ini and writing it in place would lose every score if the
-// game died or the disk filled halfway. The new file is built beside it
-// instead and renamed over it only once it is whole, in its container and on
-// the disk.
-bool WriteSettingsFile() { return SaveContainerFile(SettingsPath(), SettingsPayloadBytes(CurrentSettings())); }
+// What this copy has read is what a save later compares the file with.
+void LoadSettings() {
+    game.scores.fileSeen = SettingsFileBytes();
+    const std::optional<std::vector<uint8_t>> payload = PlainFromContainer(game.scores.fileSeen, kMaxPlainSize);
+    ApplySettingsPayload(payload ? std::span<const uint8_t>(*payload) : std::span<const uint8_t>());
+    game.scores.optionsSeen = OptionValuesOf(CurrentSettings());
+}

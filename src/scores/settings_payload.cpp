@@ -111,3 +111,18 @@ SettingsContent DefaultSettingsContent() {
     }
     return content;
 }
+
+OptionValues OptionValuesOf(const SettingsContent& content) {
+    return {content.stoneSet, content.gameMode,    content.background, content.music,
+            content.soundFx,  content.chapterinfo, content.rasterlines};
+}
+
+void SetOptionValues(SettingsContent& content, const OptionValues& options) {
+    content.stoneSet = static_cast<int8_t>(options[0]);
+    content.gameMode = options[1];
+    content.background = static_cast<uint8_t>(options[2]);
+    content.music = static_cast<uint8_t>(options[3]);
+    content.soundFx = static_cast<uint8_t>(options[4]);
+    content.chapterinfo = static_cast<uint8_t>(options[5]);
+    content.rasterlines = static_cast<uint8_t>(options[6]);
+}

@@ -50,3 +50,8 @@ bool ParseSettingsPayload(std::span<const uint8_t> payload, SettingsContent& con
 std::vector<uint8_t> SettingsPayloadBytes(const SettingsContent& content);
 // The options' defaults and the "Halvendor" tables, 4000 down to 40.
 SettingsContent DefaultSettingsContent();
+
+// The seven options of a content in the file's order, and back.
+using OptionValues = std::array<int32_t, kOptionCount>;
+OptionValues OptionValuesOf(const SettingsContent& content);
+void SetOptionValues(SettingsContent& content, const OptionValues& options);

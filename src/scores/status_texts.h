@@ -26,6 +26,16 @@ constexpr const char* kStatusNoNetworkLibrary = "error no libcurl";
 // The exchange needs FTP, which a page in a browser cannot speak.
 constexpr const char* kStatusNoTransfers = "not in a web browser";
 
+// Why a save of Quorel.ini failed: the storage is full, the folder or the
+// file may not be written, the folder is gone, or anything else (the reason
+// goes to stderr).
+constexpr const char* kStatusDiskFull = "error disk full";
+constexpr const char* kStatusNotWritable = "error not writable";
+constexpr const char* kStatusFolderMissing = "error folder missing";
+constexpr const char* kStatusNotSaved = "error not saved";
+
 inline constexpr std::array kStatusTexts{kStatusOnlineSubmit,   kStatusAllDone,          kStatusExportFailed,
                                          kStatusDownloadFailed, kStatusUploadFailed,     kStatusExchanging,
-                                         kStatusCaptureRunning, kStatusNoNetworkLibrary, kStatusNoTransfers};
+                                         kStatusCaptureRunning, kStatusNoNetworkLibrary, kStatusNoTransfers,
+                                         kStatusDiskFull,       kStatusNotWritable,      kStatusFolderMissing,
+                                         kStatusNotSaved};

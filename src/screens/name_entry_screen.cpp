@@ -7,6 +7,7 @@
 #include "gfx/fonts.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
+#include "replay/recorder.h"
 #include "scores/score_tables.h"
 #include "scores/settings_file.h"
 #include "state/game_state.h"
@@ -136,11 +137,13 @@ void StoreEntry() {
     slot.entryScore = current.entryScore;
     slot.entryDate = current.entryDate;
     slot.entryChapter = current.entryChapter;
+    NoteStoredEntry(slot.entryName, slot.entryScore, slot.entryChapter, slot.entryDate);
     RankScoreTable(game.gameMode);
     current.entryDate = 0;
     // A new top score is worth more than the wait until exit: saved now, it
-    // survives a crash or a power cut later in the session.
-    SaveSettings();
+    // survives a crash or a power cut later in the session. When it cannot
+    // be saved, the player is told at once, beside the new row.
+    if (!SaveSettings()) ShowFailedSave();
 }
 
 }  // namespace

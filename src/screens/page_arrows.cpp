@@ -3,6 +3,7 @@
 #include "flow/pointer.h"
 #include "gfx/animated.h"
 #include "gfx/fonts.h"
+#include "platform/page.h"
 #include "platform/platform.h"
 #include "state/game_state.h"
 
@@ -40,6 +41,8 @@ int32_t PageArrows(int32_t low, int32_t high, int32_t value, int32_t step) {
     Arrow left{LeftArrowX(), y, kArrowAlpha};
     Arrow right{RightArrowX(), y, kArrowAlpha};
     int32_t change = 0;
+    OfferTapTarget({left.x, y, kArrowReach, kArrowReach});
+    OfferTapTarget({right.x, y, kArrowReach, kArrowReach});
     if (game.mouseY >= y && game.mouseY <= y + kArrowReach) {
         if (game.mouseX >= left.x && game.mouseX <= left.x + kArrowReach) {
             change = HoverArrow(left, -step);

@@ -10,6 +10,7 @@
 #include "gfx/animated.h"
 #include "gfx/fonts.h"
 #include "platform/graphics.h"
+#include "replay/recorder.h"
 #include "state/game_state.h"
 
 namespace {
@@ -21,6 +22,9 @@ constexpr float kCaptionSlowdown = 0.1f;
 constexpr float kCaptionLastStep = -9.0f;
 constexpr int32_t kCaptionMargin = 8;
 constexpr int32_t kCaptionTop = 6;
+// SmallFont beside the BigFont score, on its baseline.
+constexpr int32_t kChallengeGap = 12;
+constexpr int32_t kChallengeLineDrop = 8;
 
 // The big caption slows down a little every pass until it turns back and
 // leaves the way it came. Returns whether it is still on its way.
@@ -113,6 +117,15 @@ void DrawClockLine() {
     DrawBigText(x, y, play.clockText, alpha);
 }
 
+// A game on another's boards ends with their score beside the player's.
+void DrawChallengedScore(int32_t alpha) {
+    const Challenge* challenge = ActiveChallenge();
+    if (challenge == nullptr) return;
+    const int32_t scoreRight = (game.surfaceWidth + BigTextWidth(game.board.scoreText)) / 2;
+    const int32_t y = RoundToNearest(game.flow.labelGlide.y) + kChallengeLineDrop;
+    DrawSmallText(scoreRight + kChallengeGap, y, "vs " + std::to_string(challenge->score), alpha);
+}
+
 void DrawTexts() {
     DrawClockLine();
     BoardState& board = game.board;
@@ -122,6 +135,7 @@ void DrawTexts() {
     const int32_t modeX = game.surfaceWidth - SmallTextWidth(mode) - kCaptionMargin;
     DrawSmallText(modeX, kCaptionTop, mode, alpha);
     DrawBigText(-1, RoundToNearest(game.flow.labelGlide.y), board.scoreText, alpha);
+    if (board.gameOver) DrawChallengedScore(alpha);
 }
 
 }  // namespace

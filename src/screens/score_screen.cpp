@@ -11,6 +11,7 @@
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "scores/online_exchange.h"
+#include "scores/replay_files.h"
 #include "scores/score_tables.h"
 #include "scores/status_texts.h"
 #include "screens/page_arrows.h"
@@ -29,6 +30,7 @@ constexpr int32_t kStatusDim = 96;
 constexpr int32_t kStatusStep = 16;
 constexpr int32_t kStatusInterval = 16;
 constexpr int32_t kStatusHoverHeight = 20;
+constexpr char kReplayMark = '>';  // SmallFont draws it as a triangle: "play"
 
 int32_t TitleY() { return game.gfx.logoY + game.gfx.menuItems[kHeaderItem].height + 28; }
 int32_t FirstRowY() { return TitleY() + 50; }
@@ -42,15 +44,25 @@ void DrawHeader() {
     DrawBigText(-1, TitleY(), "Top of " + game.gameModeCaptions[static_cast<size_t>(game.gameMode)], 200);
 }
 
+// A row with a replay ends in a "play" mark where its line has a space.
+std::string RowText(const ScoreEntry& row, bool withReplay) {
+    std::string text = row.displayLine;
+    if (withReplay && !text.empty() && text.back() == ' ') text.back() = kReplayMark;
+    return text;
+}
+
 // A row under the mouse lights up and sinks back slowly; the newest entry
-// pulses while it is not hovered.
-void DrawRow(ScoreEntry& row, int32_t y) {
+// pulses while it is not hovered. A click on a row with a replay (or Space
+// or the controller's A on it) asks to watch it.
+void DrawRow(int32_t r, ScoreEntry& row, int32_t y) {
+    const bool withReplay = RowHasReplay(game.gameMode, row);
     if (game.mouseY >= y && game.mouseY <= y + kRowHover) {
         row.displayAlpha = 255;
+        if (withReplay && game.passEvent == kEventLeftButton) game.replay.watchRow = r;
     } else if (row.entryDate == game.screens.HighlightDate) {
         row.displayAlpha = StepPulse(game.gfx.highlightPulse);
     }
-    DrawSmallText(-1, y, row.displayLine, row.displayAlpha);
+    DrawSmallText(-1, y, RowText(row, withReplay), row.displayAlpha);
     if (row.displayAlpha > kRestingRowAlpha && ElapsedSince(static_cast<int32_t>(row.displayTick)) > kRowFadeInterval) {
         row.displayAlpha = std::max(row.displayAlpha - kRowFadeStep, kRestingRowAlpha);
         row.displayTick = static_cast<uint32_t>(Now());
@@ -62,7 +74,7 @@ int32_t DrawRows() {
     int32_t y = FirstRowY();
     ScoreTable& table = CurrentScoreTable();
     for (int32_t r = game.ScorePage + 1; r <= game.ScorePage + kRowsPerPage; ++r) {
-        DrawRow(table[static_cast<size_t>(r)], y);
+        DrawRow(r, table[static_cast<size_t>(r)], y);
         y += kRowSpacing;
     }
     return y;

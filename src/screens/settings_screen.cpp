@@ -8,6 +8,7 @@
 #include "gfx/animated.h"
 #include "gfx/fonts.h"
 #include "platform/graphics.h"
+#include "platform/page.h"
 #include "platform/platform.h"
 #include "state/game_state.h"
 
@@ -90,6 +91,8 @@ void DrawArrows(int32_t k) {
     const bool onRight = onRow && !onLeft && game.mouseX >= kRightArrowX && game.mouseX <= kRightArrowX + kArrowHover;
     DrawArrow(kLeftArrowX, y, "<", onLeft);
     DrawArrow(kRightArrowX, y, ">", onRight);
+    OfferTapTarget({kLeftArrowX, y, kArrowClick, kRowBand});
+    OfferTapTarget({kRightArrowX, y, kArrowClick, kRowBand});
 }
 
 void DrawCentredValue(int32_t k, const std::string& text) {

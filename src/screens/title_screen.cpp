@@ -9,6 +9,7 @@
 #include "gfx/animated.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
+#include "replay/recorder.h"
 #include "scores/score_tables.h"
 #include "state/game_state.h"
 
@@ -53,9 +54,13 @@ void OpenScreen(Screen screen) { game.screen = screen; }
 // Runs once the fade to black after a click has ended.
 void ActOnChoice(int32_t choice) {
     switch (choice) {
-        case kStart: StartGame(); break;
+        case kStart:
+            BeginRecording();
+            StartGame();
+            break;
         case kSettings: OpenScreen(Screen::Settings); break;
         case kScores:
+            game.replay.storedFilesRead = false;
             RankScoreTable(game.gameMode);
             OpenScreen(Screen::Scores);
             break;

@@ -27,4 +27,6 @@ struct FlowState {
     GlideValue labelGlide;
     int32_t pauseOverlay = 0;
     PulseValue pausePulse;
+    // A close request was refused, as its save failed, and the player shown why.
+    bool closeRefused = false;
 };

@@ -14,6 +14,7 @@
 #include "state/game_mode.h"
 #include "state/gfx_state.h"
 #include "state/pointer_state.h"
+#include "state/replay_state.h"
 #include "state/score_state.h"
 #include "state/screens_state.h"
 
@@ -56,6 +57,7 @@ struct Game {
     ExchangeState exchange;
     ScreensState screens;
     AudioState audio;
+    ReplayState replay;
 };
 
 extern Game game;

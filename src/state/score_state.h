@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "state/game_mode.h"
 
@@ -28,7 +29,20 @@ constexpr int32_t kScoreTableCount = kGameModeCount;  // one per game mode
 
 using ScoreTable = std::array<ScoreEntry, kScoreRows>;
 
+// The seven options as the settings file orders them: stone set, game mode,
+// background, music, sound effects, chapter info, raster lines.
+constexpr int32_t kOptionCount = 7;
+
 struct ScoreState {
     std::array<ScoreTable, kScoreTableCount> ScoreTables;
     std::string StatusText;
+    // Quorel.ini as this copy of the game last read or wrote it (empty when
+    // there was none): a save that finds other bytes there knows that
+    // another copy has saved since.
+    std::vector<uint8_t> fileSeen;
+    // This copy's options as they were then: one that differs now has been
+    // changed here since.
+    std::array<int32_t, kOptionCount> optionsSeen{};
+    // The status text of the last save that failed, until one works again.
+    const char* saveFailure = nullptr;
 };

@@ -1,29 +1,21 @@
 // The page's budgets, printed for the record: what a player downloads
 // (checked: it is a fixed number of bytes), and the start-up and the pace,
-// measured beside the desktop program on the same machine (printed only:
-// timings on a shared machine are no test).
-import { after, before, test } from 'node:test';
+// measured beside the desktop program on the same machine and on a phone
+// profile (printed only: timings on a shared machine are no test).
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
-import { launchChromium, openGameInNewContext, serveSite, site } from './game_page.mjs';
+import { openGameInNewContext, site, siteAndBrowser, waitForFirstFrame, waitInPage } from './game_page.mjs';
+import { phoneContext } from './phone.mjs';
 
-const downloadBudget = 1000 * 1000;
+const downloadBudget = 600 * 1000;
 const runs = 5;
 
-let server;
-let browser;
-before(async () => {
-  server = await serveSite();
-  browser = await launchChromium();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const shared = siteAndBrowser();
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -32,7 +24,7 @@ function median(values) {
 
 const kilobytes = bytes => `${(bytes / 1000).toFixed(0)} kB`;
 
-test('quorel.wasm and quorel.js come to at most 1 MB gzipped', () => {
+test('quorel.wasm and quorel.js come to at most 600 kB gzipped', () => {
   const sizes = ['quorel.wasm', 'quorel.js'].map(name => gzipSync(readFileSync(join(site, name)), { level: 9 }).length);
   const total = sizes[0] + sizes[1];
   console.log(`download: quorel.wasm ${kilobytes(sizes[0])} + quorel.js ${kilobytes(sizes[1])} gzipped = ` +
@@ -43,7 +35,7 @@ test('quorel.wasm and quorel.js come to at most 1 MB gzipped', () => {
 // From the navigation to the first frame handed to the browser, in a fresh
 // context each time (no cached page, no saved scores).
 async function pageStartUp() {
-  const { context, page } = await openGameInNewContext(browser, server.url);
+  const { context, page } = await openGameInNewContext(shared.browser, shared.server.url);
   const startUp = await page.evaluate(() => performance.getEntriesByName('quorel-first-frame')[0].startTime);
   await context.close();
   return startUp;
@@ -53,7 +45,7 @@ async function pageStartUp() {
 // drawn, and with the page reported hidden, when the game draws nothing (as
 // on a minimised desktop window) and the pace is the loop's own.
 async function pagePace() {
-  const { context, page } = await openGameInNewContext(browser, server.url);
+  const { context, page } = await openGameInNewContext(shared.browser, shared.server.url);
   await page.waitForTimeout(1000);
   const count = () => page.evaluate(async () => {
     const first = Module.eventWaits;
@@ -142,5 +134,53 @@ test('start-up and pace, beside the desktop program', async t => {
       '(budget 1.5)');
   } finally {
     xvfb?.stop();
+  }
+});
+
+// A phone of a few years ago on a mobile network: its processor four times
+// slower than this machine's, 1.6 Mb/s down, 150 ms to the server and back.
+async function asAPhone(page) {
+  const session = await page.context().newCDPSession(page);
+  await session.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  await session.send('Network.enable');
+  await session.send('Network.emulateNetworkConditions', {
+    offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8,
+  });
+}
+
+async function firstFrameAfterNavigation(page, navigate) {
+  await navigate();
+  await waitForFirstFrame(page);
+  return page.evaluate(() => performance.getEntriesByName('quorel-first-frame')[0].startTime);
+}
+
+function passesASecond(page) {
+  return page.evaluate(async () => {
+    const first = Module.eventWaits;
+    const start = performance.now();
+    await new Promise(done => setTimeout(done, 3000));
+    return (Module.eventWaits - first) * 1000 / (performance.now() - start);
+  });
+}
+
+// The first visit downloads the site compressed; the second comes from the
+// service worker's cache, which the first left behind.
+test('start-up and pace on a phone profile, served compressed', async () => {
+  const context = await phoneContext(shared.browser);
+  try {
+    const page = await context.newPage();
+    await asAPhone(page);
+    const first = await firstFrameAfterNavigation(page, () => page.goto(shared.server.url));
+    await waitInPage(page, 'the site kept for offline', async () =>
+      Boolean((await navigator.serviceWorker.getRegistration())?.active) && (await caches.keys()).length === 1,
+    undefined, 120000);
+    const second = await firstFrameAfterNavigation(page, () => page.reload());
+    await page.waitForTimeout(1000);
+    const pace = await passesASecond(page);
+    console.log(`phone profile, first frame: ${first.toFixed(0)} ms on a first visit (budget 3000), ` +
+      `${second.toFixed(0)} ms on a second, from the service worker's cache (budget 1000)`);
+    console.log(`phone profile, pace on the title: ${pace.toFixed(1)} passes a second (the desktop's is about 66)`);
+  } finally {
+    await context.close();
   }
 });

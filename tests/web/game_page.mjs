@@ -1,9 +1,10 @@
 // Serves the built site on a free loopback port and plays it in Debian's
 // Chromium, headless, through the DevTools protocol. The frame is read back
 // from screenshots of the canvas, in the game's own 514 x 528 coordinates.
-import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
-import { extname, join, resolve } from 'node:path';
+import { spawn } from 'node:child_process';
+import { after, before } from 'node:test';
+import { resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { decodePng } from './png.mjs';
 
@@ -11,40 +12,48 @@ export const site = resolve(process.env.QUOREL_SITE || '../../build-web/site');
 export const frameWidth = 514;
 export const frameHeight = 528;
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const siteServer = fileURLToPath(new URL('../../scripts/serve_site.py', import.meta.url));
 
-// A plain static server, as any web host would be: the site needs nothing else.
-export async function serveSite() {
-  const server = createServer(async (request, response) => {
-    const name = new URL(request.url, 'http://localhost').pathname;
-    const path = join(site, name === '/' ? 'index.html' : name);
-    try {
-      const body = await readFile(path);
-      response.writeHead(200, { 'Content-Type': types[extname(path)] || 'application/octet-stream' });
-      response.end(body);
-    } catch {
-      response.writeHead(404);
-      response.end();
-    }
+// The site served as `scripts/web.sh serve` serves it: each file with its
+// type, compressed where the browser takes it.
+export async function serveSite(folder = site) {
+  const server = spawn('/usr/bin/python3', [siteServer, folder, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const url = await new Promise((done, fail) => {
+    server.stdout.once('data', data => done(String(data).trim()));
+    server.once('exit', () => fail(new Error('the site server did not start')));
   });
-  await new Promise(done => server.listen(0, '127.0.0.1', done));
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+  return { url, close: () => server.kill() };
 }
 
+export const chromiumPath = process.env.QUOREL_CHROMIUM || '/usr/bin/chromium';
 // As root Chromium needs --no-sandbox; the rest keeps it off a network that
 // is not there.
+export const chromiumArgs = ['--no-sandbox', '--disable-background-networking', '--disable-component-update',
+  '--disable-sync', '--no-first-run', '--disable-quic'];
+
 export function launchChromium() {
-  return chromium.launch({
-    executablePath: process.env.QUOREL_CHROMIUM || '/usr/bin/chromium',
-    args: ['--no-sandbox', '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--no-first-run', '--disable-quic'],
-  });
+  return chromium.launch({ executablePath: chromiumPath, args: chromiumArgs });
 }
 
-// A page whose viewport shows the frame at scale 1, with every console
-// error and uncaught exception of the page collected in `errors`.
-export async function openGame(context, url) {
-  const page = await context.newPage();
+// The site served and one browser, for all the tests of a file:
+// `shared.server` and `shared.browser` once the tests run.
+export function siteAndBrowser() {
+  const shared = {};
+  before(async () => {
+    shared.server = await serveSite();
+    shared.browser = await launchChromium();
+  });
+  after(async () => {
+    await shared.browser?.close();
+    shared.server?.close();
+  });
+  return shared;
+}
+
+// The game in a page of the context, with every console error and uncaught
+// exception of the page collected in `errors`.
+export async function openGame(context, url, page = null) {
+  page ??= await context.newPage();
   page.errors = [];
   page.on('console', message => {
     if (message.type() === 'error') page.errors.push(message.text());
@@ -56,11 +65,21 @@ export async function openGame(context, url) {
 }
 
 // The game in a fresh browser context (nothing cached, an empty IndexedDB)
-// whose viewport shows the frame at scale 1; `options` add to the context's.
+// whose viewport the frame fills at scale 1, every frame pixel one of the
+// page's; `options` add to the context's.
 export async function openGameInNewContext(browser, url, options = {}) {
-  const context = await browser.newContext({ viewport: { width: 600, height: 600 }, ...options });
+  const context = await browser.newContext({ viewport: { width: 514, height: 528 }, ...options });
   const page = await openGame(context, url);
   return { context, page };
+}
+
+// Evaluates `question` in the page, awaited, until its answer is true.
+export async function waitInPage(page, what, question, argument, timeoutMs = 60000) {
+  const end = Date.now() + timeoutMs;
+  while (!await page.evaluate(question, argument)) {
+    if (Date.now() > end) throw new Error(`the page never showed ${what}`);
+    await page.waitForTimeout(200);
+  }
 }
 
 export async function waitForFirstFrame(page) {
@@ -135,3 +154,23 @@ export async function clickFrame(page, x, y) {
 export async function pointAt(page, x, y) {
   await page.mouse.move(...await pagePoint(page, x, y));
 }
+
+// How wide a line of text is lit: from the first to the last column of the
+// box that holds a pixel brighter than `level`.
+export function litWidth(shot, [x0, y0, x1, y1], level) {
+  const lit = [];
+  for (let x = x0; x < x1; x++) {
+    for (let y = y0; y < y1; y++) {
+      if (brightness(shot.at(x, y)) > level) {
+        lit.push(x);
+        break;
+      }
+    }
+  }
+  return lit.length === 0 ? 0 : lit[lit.length - 1] - lit[0] + 1;
+}
+
+// Black without a trace of the screen under it, and "paused" on it: the
+// darkening is over, and a key now ends the pause.
+export const pausedShows = shot => countPixels(shot, [150, 100, 360, 230], p => brightness(p) > 0) === 0 &&
+  countPixels(shot, [209, 237, 305, 262], p => brightness(p) > 150) > 50;
