@@ -2,7 +2,8 @@
 # of the posix thread model (std::thread and std::mutex need it). Programs
 # built here run under Wine: CMake runs them through it wherever it would
 # run one (GoogleTest's test discovery, ctest), so the Windows test suite
-# runs on this machine. The libraries the game links (SDL2, and libcurl and
+# runs on this machine (through scripts/wine-run.sh, which keeps Wine's
+# services off ctest's pipes). The libraries the game links (SDL2, and libcurl and
 # googletest beside it) come from the folders named in CMAKE_PREFIX_PATH,
 # which are searched as they stand as well as under the compiler's own root.
 set(CMAKE_SYSTEM_NAME Windows)
@@ -15,4 +16,4 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY BOTH)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE BOTH)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh)

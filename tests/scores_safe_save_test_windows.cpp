@@ -82,12 +82,12 @@ TEST_F(SafeSaveTest, AnotherProgramReadingTheFileDecidesWhetherTheSaveGoesThroug
     };
     for (const auto& c : cases) {
         Name(0, 1) = "Old";
-        ASSERT_TRUE(WriteSettingsFile());
+        ASSERT_TRUE(SaveSettings());
         Name(0, 1) = "New";
         {
             HeldOpen reader(PathFromUtf8(SettingsPath()), c.sharing);
             ASSERT_TRUE(reader.IsOpen()) << c.what;
-            EXPECT_EQ(WriteSettingsFile(), c.saved) << c.what;
+            EXPECT_EQ(SaveSettings(), c.saved) << c.what;
         }
         EXPECT_EQ(NameOnDisk(), c.saved ? "New" : "Old") << c.what;
         EXPECT_FALSE(fs::exists(SettingsPath() + ".tmp")) << c.what;

@@ -139,7 +139,10 @@ play_by_keys() {
     local session=$1 name=$2 prefix=$3
     xdotool mousemove 0 0
     start_game "$session"
+    # A slow start (a first one under Wine) can still be fading in after
+    # the settling time.
     settle
+    wait_for logo_shows
     # The background off, so that the board reads plainly; the chapter
     # caption off, so that the next chapter's "menu" is there soon.
     keys b i

@@ -4,9 +4,10 @@
 # - the zip, unpacked in a fresh Wine prefix into a folder named in other
 #   scripts (C:\Games\Zoë 日本\Quorel) and started from another folder: the
 #   title is drawn (its pixels checked), a chapter is played by keys and the
-#   score stored on the name entry, Esc saves; Quorel.ini lies beside
-#   quorel.exe, as a portable copy keeps it, and nowhere else. Then the
-#   mouse session of xvfb_session.sh (settings, scores, info).
+#   score stored on the name entry, Esc saves; Quorel.ini and the stored
+#   score's replay lie beside quorel.exe, as a portable copy keeps them, and
+#   nowhere else. Then the mouse session of xvfb_session.sh (settings,
+#   scores, info), and F11 in and out of full screen.
 # - the installer, run silently in another fresh prefix: the game lies in
 #   Program Files with its Start-menu entry and is listed among the
 #   installed programs; the installed game keeps its Quorel.ini in
@@ -90,6 +91,29 @@ expect_entry() {
         fail "$1 holds no solved chapter entered as $2 (board $stones, place $place)"
 }
 
+# F11 in the real window: the window covers the 1024 x 768 screen with the
+# frame at its plain size in the middle (255 and 120 pixels in) on black,
+# and F11 again gives the window its own size back.
+full_screen_by_keys() {
+    start_game "$1"
+    settle
+    wait_for logo_shows
+    keys F11
+    sleep 1
+    import -window root "$output/$2_fullscreen.png" 2>/dev/null || fail "no screenshot of the screen"
+    cp "$output/$2_fullscreen.png" "$work/look.png"
+    [ "$(brightness 200x100+0+0)" -eq 0 ] && [ "$(brightness 200x100+824+668)" -eq 0 ] ||
+        fail "full screen shows no black border around the frame"
+    [ "$(brightness 300x60+355+160)" -gt 40 ] || fail "full screen shows no logo in the middle of the screen"
+    keys F11
+    sleep 1
+    await_window 10
+    local geometry
+    geometry=$(xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/ *Geometry: //p')
+    [ "$geometry" = "514x528" ] || fail "after F11 again the window is $geometry, not 514x528"
+    end_game
+}
+
 # --- the zip ---------------------------------------------------------------
 fresh_prefix zip
 folder="$(drive_c)/Games/Zoë 日本"
@@ -100,7 +124,9 @@ for file in quorel.exe SDL2.dll libcurl.dll README.html docs/title.png licences/
 done
 program="$folder/Quorel/quorel.exe"
 
-play_by_keys zip Zipped win
+# Names in small letters: Wine takes Shift from the keyboard's own state,
+# which keys sent to one window (xdotool --window) leave alone.
+play_by_keys zip zipped win
 # The title as drawn: the logo stands out against the dark screen, at the
 # window's own size.
 geometry=$(xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/ *Geometry: //p')
@@ -111,11 +137,14 @@ read -r width height mean <"$work/title"
 cp "$output/win_0_keys_title.png" "$work/look.png"
 logo_shows || fail "the title shows no logo (mean brightness $mean)"
 [ "$mean" -gt 5 ] || fail "the title is black"
-expect_entry "$folder/Quorel/Quorel.ini" Zipped
+expect_entry "$folder/Quorel/Quorel.ini" zipped
+compgen -G "$folder/Quorel/Quorel-*.qrp" >/dev/null || fail "the stored score's replay is not beside Quorel.ini"
+[ -z "$(find "$folder/Quorel" -name '*.tmp')" ] || fail "a save left $(find "$folder/Quorel" -name '*.tmp')"
 [ ! -e "$(app_data)" ] || fail "the portable copy wrote into %APPDATA%\\Quorel"
 [ -z "$(find "$work/started-in" -name 'Quorel.*')" ] || fail "the portable copy wrote into the folder it was started in"
 
 play_by_mouse zip-mouse win
+full_screen_by_keys zip-full-screen win
 windows_info "$(winepath -w "$folder/Quorel/Quorel.ini")" | grep -qx "gamemode 1" ||
     fail "Quorel.ini does not hold the game mode changed by mouse"
 
@@ -134,8 +163,8 @@ wine reg query "$uninstall_key" /v UninstallString 2>/dev/null | grep -q 'Uninst
     fail "the game is not listed among the installed programs"
 program="$installed/quorel.exe"
 
-play_by_keys installed Installed wininst
-expect_entry "$(app_data)/Quorel.ini" Installed
+play_by_keys installed installed wininst
+expect_entry "$(app_data)/Quorel.ini" installed
 [ -z "$(find "$installed" -name 'Quorel.i*' ! -name Quorel.installed)" ] ||
     fail "the installed game wrote into Program Files"
 
@@ -144,7 +173,7 @@ wineserver -w
 [ ! -e "$installed" ] || fail "the uninstaller left $(cd "$installed" && find . -type f)"
 [ ! -e "$start_menu" ] || fail "the uninstaller left the Start-menu entry"
 ! wine reg query "$uninstall_key" >/dev/null 2>&1 || fail "the uninstaller left the game listed"
-expect_entry "$(app_data)/Quorel.ini" Installed
+expect_entry "$(app_data)/Quorel.ini" installed
 echo "PASSED: the zip in a folder named in other scripts (a chapter by keys, the score beside quorel.exe;" \
-    "settings, scores and info by mouse); the installer (Program Files, Start menu, listed), the installed" \
+    "settings, scores and info by mouse; F11 in and out of full screen); the installer (Program Files, Start menu, listed), the installed" \
     "game's score in %APPDATA%\\Quorel, and the uninstaller (all gone but the scores)"
