@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whichever of the Debian 12 packages that building,
 # playing and testing Quorel needs are still missing. Run as root.
-#   bash scripts/install-deps.sh [run|web|deb|test]
+#   bash scripts/install-deps.sh [run|web|deb|windows|test]
 # web: what the browser build needs besides (scripts/web.sh); deb: what the
-# Debian package is built with besides (scripts/deb.sh); test: all.
+# Debian package is built with besides (scripts/deb.sh); windows: what the
+# Windows build and its tests under Wine need besides (scripts/windows.sh);
+# test: all.
 set -euo pipefail
 
 # python3-markdown: the README rendered as the HTML page the H key opens.
@@ -35,6 +37,17 @@ web_packages=(
   emscripten node-acorn dpkg-dev brotli chromium
 )
 
+# The Windows build: the mingw-w64 cross-compilers of the posix thread
+# model, dpkg-dev to unpack the source packages of SDL2 and curl it builds
+# from, googletest's sources, NSIS for the installer, zip for the portable
+# package, and the fonts' licence that goes into both. Its tests run the
+# programs under Wine (plain wine runs 64-bit programs; the 32-bit half is
+# not needed), in Xvfb, played by xdotool; unzip unpacks the zip there.
+windows_packages=(
+  g++-mingw-w64-x86-64-posix mingw-w64 dpkg-dev googletest nsis zip fonts-dejavu-core
+  wine wine64 xvfb xauth xdotool imagemagick unzip python3-pyftpdlib
+)
+
 # The Debian package: the tools it is built and checked with. What it is
 # built from is its Build-Depends, which scripts/deb.sh installs from
 # debian/control. autopkgtest and man-db check the installed package.
@@ -57,6 +70,9 @@ if [ "$mode" = test ]; then
 fi
 if [ "$mode" = deb ] || [ "$mode" = test ]; then
   wanted+=("${deb_packages[@]}")
+fi
+if [ "$mode" = windows ] || [ "$mode" = test ]; then
+  wanted+=("${windows_packages[@]}")
 fi
 if [ "$mode" = web ] || [ "$mode" = test ]; then
   wanted+=("${web_packages[@]}")
@@ -97,12 +113,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   quiet_install "${missing[@]}"
 fi
 
-# The browser build compiles SDL2 from Debian's source package, which
-# apt-get fetches only from a deb-src entry. One is added
-# for the mirror and suite that Debian's own packages come from, beside the
-# machine's entry and with the same keyring; never twice.
+# The browser and Windows builds compile SDL2 (and the Windows build curl)
+# from Debian's source packages, which apt-get fetches only from a deb-src
+# entry. One is added for the mirror and suite that Debian's own packages
+# come from, beside the machine's entry and with the same keyring; never
+# twice.
 source_entry=/etc/apt/sources.list.d/quorel-deb-src.sources
-if { [ "$mode" = web ] || [ "$mode" = test ]; } && [ ! -e "$source_entry" ] &&
+if [ "$mode" != run ] && [ ! -e "$source_entry" ] &&
   ! apt-get indextargets --format '$(TARGET_OF)' | grep -qx deb-src; then
   entry=$(apt-get indextargets --format '$(SOURCESENTRY)' 'Target-Of: deb' 'Component: main' 'Origin: Debian' |
     head -1)

@@ -13,6 +13,7 @@
 #include "platform/sound.h"
 #include "platform/test_control.h"
 #include "sound_wait.h"
+#include "test_system.h"
 
 namespace {
 
@@ -181,12 +182,12 @@ class NoSoundDevice : public HeadlessGame {
 protected:
     void SetUp() override {
         // SDL lets the environment override the game's choice of driver.
-        setenv("SDL_AUDIODRIVER", "no-such-device", 1);
+        SetTestEnvironment("SDL_AUDIODRIVER", "no-such-device");
         HeadlessGame::SetUp();
     }
     void TearDown() override {
         HeadlessGame::TearDown();
-        unsetenv("SDL_AUDIODRIVER");
+        SetTestEnvironment("SDL_AUDIODRIVER", nullptr);
     }
 };
 

@@ -165,6 +165,12 @@ TEST_F(DesktopWindow, AClickOnTheTitlesFirstItemAtItsScaledPlaceStartsAGame) {
 }
 
 TEST_F(DesktopWindow, F11SwitchesFullScreenWithBlackBordersAndTypesNothing) {
+#ifdef _WIN32
+    // SDL built for Windows leaves a window's new size after the switch to
+    // the Windows video driver's own messages, which the headless display
+    // never sends; the Windows session plays F11 in a real window instead.
+    GTEST_SKIP() << "the headless display of SDL's Windows build keeps the window's size in full screen";
+#endif
     Pass();
     int32_t width = 0;
     int32_t height = 0;

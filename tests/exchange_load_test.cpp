@@ -12,12 +12,6 @@
 // the sanitizers (the quick run against the real servers stays in it).
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -36,8 +30,7 @@
 #include "scores/file_bytes.h"
 #include "scores/settings_file.h"
 #include "scores/settings_payload.h"
-
-extern char** environ;
+#include "test_system.h"
 
 namespace {
 
@@ -65,7 +58,7 @@ struct Player {
     int32_t number = 0;
     std::string name;
     fs::path folder;
-    pid_t pid = -1;
+    ChildProcess process;
     int exitStatus = -1;
     std::vector<Try> tries;
 };
@@ -145,22 +138,10 @@ std::string ReadText(const fs::path& path) {
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
-pid_t StartPlayer(const Player& player, int32_t exchanges) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const std::string output = (player.folder / "player.out").string();
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    std::string program = QUOREL_SCORE_PLAYER;
-    std::string folder = player.folder.string();
-    std::string name = player.name;
-    std::string number = std::to_string(player.number);
-    std::string count = std::to_string(exchanges);
-    char* const arguments[] = {program.data(), folder.data(), name.data(), number.data(), count.data(), nullptr};
-    pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, arguments, environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+bool StartPlayer(Player& player, int32_t exchanges) {
+    return StartProgram({QUOREL_SCORE_PLAYER, player.folder.string(), player.name, std::to_string(player.number),
+                         std::to_string(exchanges)},
+                        player.folder / "player.out", player.process);
 }
 
 // "try E: STATUS|uploads U waits W takeovers K waited MS total MS turns T"
@@ -187,13 +168,11 @@ std::vector<Try> TriesOf(const std::string& output) {
 void AwaitPlayers(std::vector<Player>& players) {
     const auto giveUp = Clock::now() + kLongestRun;
     for (Player& player : players) {
-        while (player.pid > 0) {
-            int status = 0;
-            if (waitpid(player.pid, &status, WNOHANG) == player.pid) {
-                player.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                player.pid = -1;
+        while (player.process.process != -1) {
+            if (const std::optional<int> status = ChildExitStatus(player.process)) {
+                player.exitStatus = *status;
             } else if (Clock::now() > giveUp) {
-                kill(player.pid, SIGKILL);
+                KillChild(player.process);
             } else {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
@@ -224,7 +203,9 @@ double SecondsSince(Clock::time_point start) {
 // Starts them all at once and waits for their end; the seconds it took.
 double PlayAtOnce(std::vector<Player>& players, int32_t exchanges) {
     const auto started = Clock::now();
-    for (Player& player : players) player.pid = StartPlayer(player, exchanges);
+    for (Player& player : players) {
+        if (!StartPlayer(player, exchanges)) ADD_FAILURE() << player.name << " could not be started";
+    }
     AwaitPlayers(players);
     return SecondsSince(started);
 }
@@ -394,15 +375,14 @@ TEST(ExchangeTurnsLoadStale, AHolderKilledMidExchangeHoldsNobodyUp) {
     std::string error;
     ASSERT_TRUE(servers.Start(Servers::Club, 500, scratch.path(), error)) << error;
     std::vector<Player> killed = MakePlayers(servers.club, scratch.path(), 0, 1, 120);
-    killed[0].pid = StartPlayer(killed[0], 1);
+    ASSERT_TRUE(StartPlayer(killed[0], 1));
     const auto giveUp = Clock::now() + std::chrono::seconds(60);
     while (!fs::exists(servers.club.LockFolder()) && Clock::now() < giveUp) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ASSERT_TRUE(fs::exists(servers.club.LockFolder())) << "the first game took its turn";
-    kill(killed[0].pid, SIGKILL);
-    int status = 0;
-    waitpid(killed[0].pid, &status, 0);
+    KillChild(killed[0].process);
+    while (!ChildExitStatus(killed[0].process)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 
     std::vector<Player> others = MakePlayers(servers.club, scratch.path(), 1, 4, 150);
     const double seconds = PlayAtOnce(others, 1);

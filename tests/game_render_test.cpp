@@ -15,6 +15,7 @@
 #include "game_driver.h"
 #include "platform/graphics.h"
 #include "platform/test_control.h"
+#include "platform/utf8_paths.h"
 
 namespace {
 

@@ -1,10 +1,23 @@
 #include "headless_game.h"
 
+#include "platform/files.h"
+#include "platform/utf8_paths.h"
+
 namespace fs = std::filesystem;
+
+namespace {
 
 // The test stops with an exception where no folder can be made, rather than
 // working (and cleaning up) in the temporary folder itself.
-ScratchDirectory::ScratchDirectory() : directory(MakeScratchFolder("quorel-test")), previous(fs::current_path()) {
+fs::path MakeScratch() {
+    const fs::path made = PathFromUtf8(MakeScratchFolder("quorel-test"));
+    if (made.empty()) throw fs::filesystem_error("no scratch folder", std::make_error_code(std::errc::io_error));
+    return made;
+}
+
+}  // namespace
+
+ScratchDirectory::ScratchDirectory() : directory(MakeScratch()), previous(fs::current_path()) {
     fs::current_path(directory);
 }
 
@@ -16,8 +29,10 @@ ScratchDirectory::~ScratchDirectory() {
 
 void HeadlessGame::SetUp() {
     previousDirectory = fs::current_path();
-    scratch = MakeScratchFolder("quorel-test");
-    ASSERT_FALSE(scratch.empty()) << "no scratch folder";
+    scratchRoot = PathFromUtf8(MakeScratchFolder("quorel-test"));
+    ASSERT_FALSE(scratchRoot.empty()) << "no scratch folder";
+    scratch = folderName.empty() ? scratchRoot : scratchRoot / PathFromUtf8(folderName);
+    fs::create_directories(scratch);
     fs::current_path(scratch);
     std::string error;
     started = StartDrivenGame(startTick, 1236684612, 12345, error);
@@ -29,5 +44,5 @@ void HeadlessGame::TearDown() {
     ReleaseTestRun();
     std::error_code ignored;
     fs::current_path(previousDirectory, ignored);
-    if (!scratch.empty()) fs::remove_all(scratch, ignored);
+    if (!scratchRoot.empty()) fs::remove_all(scratchRoot, ignored);
 }

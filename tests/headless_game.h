@@ -22,9 +22,13 @@ protected:
 
     // Where the driven clock stands when the game starts.
     uint32_t startTick = 1000;
+    // A folder of this name (UTF-8) in the scratch folder, when set, is where
+    // the game starts and `scratch` points.
+    std::string folderName;
     bool started = false;
     bool shutDown = false;
     std::filesystem::path scratch;
+    std::filesystem::path scratchRoot;
     std::filesystem::path previousDirectory;
 };
 

@@ -12,6 +12,7 @@
 #include "app/data_folder.h"
 #include "app/homepage.h"
 #include "headless_game.h"
+#include "platform/utf8_paths.h"
 
 namespace {
 
@@ -87,28 +88,8 @@ TEST(ParseCommandLine, ABadScaleVariableIsNamedInAWarning) {
     EXPECT_TRUE(ParseCommandLine({}, "2").warning.empty());
 }
 
-struct FolderCase {
-    const char* xdgDataHome;
-    const char* home;
-    const char* folder;
-};
-
-TEST(UserDataFolder, FollowsTheXdgRules) {
-    const std::vector<FolderCase> cases{
-        {"/data", "/home/p", "/data/quorel"},
-        {nullptr, "/home/p", "/home/p/.local/share/quorel"},
-        {"", "/home/p", "/home/p/.local/share/quorel"},
-        {"relative/data", "/home/p", "/home/p/.local/share/quorel"},  // relative paths are ignored
-        {nullptr, nullptr, ""},
-        {nullptr, "not/absolute", ""},
-    };
-    for (const FolderCase& c : cases) {
-        EXPECT_EQ(UserDataFolder(c.xdgDataHome, c.home), fs::path(c.folder))
-            << (c.xdgDataHome ? c.xdgDataHome : "(unset)") << " " << (c.home ? c.home : "(unset)");
-    }
-}
-
-TEST(DataFolder, OnlyAProgramWithItsInstalledMetainfoCountsAsInstalled) {
+// The metainfo file on Linux, the installer's mark on Windows.
+TEST(DataFolder, OnlyAProgramWithTheInstallsMarkCountsAsInstalled) {
     ScratchDirectory scratch;
     const fs::path prefix = scratch.path() / "prefix";
     const fs::path bin = prefix / "bin";
@@ -132,7 +113,17 @@ TEST(DataFolder, IsCreatedOnFirstUseAndEntered) {
 
     std::ofstream(scratch.path() / "file") << "x";
     EXPECT_FALSE(EnterDataFolder(scratch.path() / "file" / "quorel", error));
-    EXPECT_NE(error.find("file/quorel"), std::string::npos) << error;
+    EXPECT_NE(error.find(Utf8FromPath(fs::path("file") / "quorel")), std::string::npos) << error;
+}
+
+// A README's address as a browser takes it: "file://", the path with
+// slashes (and the slash before a drive letter), its bytes beyond the plain
+// ones escaped; here the test's folders hold only plain ones and a space.
+std::string AddressOf(const fs::path& readme) {
+    const std::u8string generic = readme.generic_u8string();
+    std::string path(generic.begin(), generic.end());
+    for (size_t at = path.find(' '); at != std::string::npos; at = path.find(' ', at)) path.replace(at, 1, "%20");
+    return (path.starts_with('/') ? "file://" : "file:///") + path;
 }
 
 // The H key leads to the homepage a packager built in, else to the README
@@ -150,13 +141,24 @@ TEST(Homepage, IsTheBuiltInAddressOrTheReadmeThatCameWithTheGame) {
     std::ofstream(installedReadme) << "<html></html>";
     std::ofstream(buildFolder / "README.html") << "<html></html>";
 
-    const std::string installedAddress =
-        "file://" + (root / "my%20prefix" / "share" / "doc" / "quorel" / "README.html").string();
     EXPECT_EQ(HomepageAddress("https://club.example.net/quorel/", bare), "https://club.example.net/quorel/");
-    EXPECT_EQ(HomepageAddress("", installedBin), installedAddress) << "installed, in a folder with a space";
-    EXPECT_EQ(HomepageAddress("", buildFolder), "file://" + (buildFolder / "README.html").string());
+    EXPECT_EQ(HomepageAddress("", installedBin), AddressOf(fs::weakly_canonical(installedReadme)))
+        << "installed, in a folder with a space";
+    EXPECT_EQ(HomepageAddress("", buildFolder), AddressOf(buildFolder / "README.html"));
     EXPECT_EQ(HomepageAddress("", bare), "") << "a lone program has nothing to open";
     EXPECT_EQ(HomepageAddress("", fs::path()), "") << "no program folder known";
+}
+
+// A folder named in other scripts reaches the browser as the UTF-8 of its
+// name, every byte of it escaped.
+TEST(Homepage, EscapesTheUtf8OfAFolderNamedInAnyScript) {
+    ScratchDirectory scratch;
+    const fs::path folder = fs::weakly_canonical(scratch.path()) / PathFromUtf8("Zo\xc3\xab \xe6\x97\xa5\xe6\x9c\xac");
+    fs::create_directories(folder);
+    std::ofstream(folder / "README.html") << "<html></html>";
+    const std::string address = HomepageAddress("", folder);
+    EXPECT_TRUE(address.ends_with("/Zo%C3%AB%20%E6%97%A5%E6%9C%AC/README.html")) << address;
+    EXPECT_TRUE(address.starts_with("file:///")) << address;
 }
 
 }  // namespace

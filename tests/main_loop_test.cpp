@@ -17,6 +17,7 @@
 #include "platform/composition.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
+#include "platform/utf8_paths.h"
 #include "state/build_constants.h"
 
 namespace fs = std::filesystem;
@@ -111,23 +112,29 @@ constexpr const char* kPlainInAddresses = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJK
 
 // H opens the homepage the build names or, without one, the README lying
 // beside the program, as a file address; without either it sounds the
-// error. A test program has no README beside it, so this one lays one there
-// for a moment.
+// error. The Windows build lays the README beside its programs, as its zip
+// has it; elsewhere a test program has none beside it, so this test lays
+// one there for a moment.
 TEST_F(MainLoop, HomepageKeyOpensTheHomepageOrTheReadmeBesideTheProgram) {
     const std::string homepage = kHomepageAddress;
     ASSERT_FALSE(ProgramFolder().empty());
-    const fs::path readme = fs::path(ProgramFolder()) / "README.html";
-    ASSERT_FALSE(fs::exists(readme)) << "a README left behind by another run: " << readme;
+    const fs::path readme = PathFromUtf8(ProgramFolder()) / "README.html";
+#ifdef _WIN32
+    constexpr bool kLaidByTheBuild = true;
+#else
+    constexpr bool kLaidByTheBuild = false;
+#endif
+    ASSERT_EQ(fs::exists(readme), kLaidByTheBuild) << "a README beside the program: " << readme;
     Passes(40);  // no sound plays while the title fades in
-    if (homepage.empty()) {
+    if (homepage.empty() && !kLaidByTheBuild) {
         const std::string opened = LastOpenedWebAddress();
         Type('h');
         EXPECT_GE(SoundVoicesSounding(kSoundError), 1);
         EXPECT_EQ(LastOpenedWebAddress(), opened) << "nothing opened";
     }
     {
-        const RemovedAtEnd laid{readme};
-        std::ofstream(readme) << "<html></html>";
+        const RemovedAtEnd laid{kLaidByTheBuild ? fs::path() : readme};
+        if (!kLaidByTheBuild) std::ofstream(readme) << "<html></html>";
         const int32_t errors = SoundVoicesSounding(kSoundError);
         Type('H');
         EXPECT_EQ(SoundVoicesSounding(kSoundError), errors);

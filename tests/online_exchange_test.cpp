@@ -14,6 +14,7 @@
 #include <optional>
 #include <ostream>
 #include <random>
+#include <regex>
 #include <span>
 #include <string>
 #include <thread>
@@ -36,8 +37,16 @@
 #include "scores/settings_payload.h"
 #include "scores/status_texts.h"
 #include "sound_wait.h"
+#include "test_system.h"
 
 namespace {
+
+// A POSIX extended regular expression found in the text, `.` matching line
+// ends too. googletest's own ContainsRegex knows no brackets or counts on
+// Windows.
+MATCHER_P(ContainsPattern, pattern, "contains /" + std::string(pattern) + "/") {
+    return std::regex_search(arg, std::regex(pattern, std::regex::extended));
+}
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -171,8 +180,7 @@ protected:
         if (HasFatalFailure()) return;
         ASSERT_TRUE(SoundOutputIsOpen());
         game.flow.fadePulse.running = 0;  // a running fade would silence every sound
-        fs::create_directories(scratch / "no-processes");
-        SetTestProcessRoot((scratch / "no-processes").string());
+        HideRunningPrograms(scratch);
         StartServers();
         if (HasFatalFailure() || IsSkipped()) return;
         SetLocalState();
@@ -187,7 +195,7 @@ protected:
     void TearDown() override {
         servers.Stop();
         club.Stop();
-        ReleaseTestProcessRoot();
+        ShowRunningPrograms();
         HeadlessGame::TearDown();
     }
 
@@ -338,7 +346,7 @@ protected:
         const std::string commands = FtpCommands();
         EXPECT_THAT(commands, HasSubstr("CWD /Private/Game_Scores/\n"));
         EXPECT_THAT(commands, HasSubstr("TYPE I\n"));
-        EXPECT_THAT(commands, ::testing::ContainsRegex("STOR Quorel\\.hex\\.[0-9a-f]{8}\\.part\n"
+        EXPECT_THAT(commands, ContainsPattern("STOR Quorel\\.hex\\.[0-9a-f]{8}\\.part\n"
                                                        "RNFR Quorel\\.hex\\.[0-9a-f]{8}\\.part\n"
                                                        "RNTO Quorel\\.hex\n"));
         EXPECT_THAT(commands, ::testing::Not(HasSubstr("STOR Quorel.hex\n")));
@@ -349,7 +357,7 @@ protected:
     // The turn taken before the last look at the server's file, and given
     // back once the upload is in place.
     void ExpectTheUploadInATurn() {
-        EXPECT_THAT(FtpCommands(), ::testing::ContainsRegex("MKD Quorel\\.lock\n.*"
+        EXPECT_THAT(FtpCommands(), ContainsPattern("MKD Quorel\\.lock\n.*"
                                                             "STOR Quorel\\.hex\\.[0-9a-f]{8}\\.part\n.*"
                                                             "RNTO Quorel\\.hex\n.*"
                                                             "RMD Quorel\\.lock\n"));
@@ -442,14 +450,30 @@ TEST_F(OnlineExchange, SecondExchangeAfterAFailedUploadMergesTheMissingRowsOnce)
 }
 
 TEST_F(OnlineExchange, RefusedWhileAPacketCaptureProgramRuns) {
-    const fs::path processes = scratch / "processes";
-    fs::create_directories(processes / "4242");
-    ASSERT_TRUE(WriteFileBytes((processes / "4242" / "comm").string(), TextBytes("tshark\n")));
-    SetTestProcessRoot(processes.string());
+    ChildProcess capture;
+    ASSERT_TRUE(PretendCaptureProgramRuns(scratch, capture));
     RunExchange();
+    StopChild(capture, true);
     EXPECT_EQ(game.scores.StatusText, kStatusCaptureRunning);
     ExpectSound(kSoundError);
     ExpectNothingExchanged();
+}
+
+// A player whose folders are named in other scripts (a user name with
+// accents or in CJK, as Windows puts it into every path of the player's):
+// the download, the save and the upload all go through such a folder.
+class ExchangeInAFolderOfAnyName : public OnlineExchange {
+protected:
+    ExchangeInAFolderOfAnyName() { folderName = "Zo\xc3\xab \xe6\x97\xa5\xe6\x9c\xac"; }
+};
+
+TEST_F(ExchangeInAFolderOfAnyName, MergesSavesUploadsAndReportsAllDone) {
+    ASSERT_THAT(game.startDirectory, HasSubstr(folderName));
+    RunExchange();
+    EXPECT_EQ(game.scores.StatusText, "all done");
+    ExpectTablesMerged();
+    ExpectIniHoldsTheTables();
+    ExpectServerFileIsTheIni();
 }
 
 // The network library is loaded only when an exchange starts; without it the
@@ -775,7 +799,7 @@ TEST_F(RenameRefused, TheServerGetsTheFileDirectly) {
     EXPECT_EQ(game.scores.StatusText, "all done");
     ExpectTablesMerged();
     ExpectServerFileIsTheIni();
-    EXPECT_THAT(FtpCommands(), ::testing::ContainsRegex("RNFR (Quorel\\.hex\\.[0-9a-f]{8}\\.part)\n.*"
+    EXPECT_THAT(FtpCommands(), ContainsPattern("RNFR (Quorel\\.hex\\.[0-9a-f]{8}\\.part)\n.*"
                                                         "DELE Quorel\\.hex\\.[0-9a-f]{8}\\.part\n.*"
                                                         "STOR Quorel\\.hex\n"));
     EXPECT_EQ(std::distance(fs::directory_iterator(ServerFile().parent_path()), fs::directory_iterator()), 1);
@@ -849,7 +873,7 @@ TEST_F(TurnHeldElsewhere, ALockStampedLongAgoIsTakenOver) {
     EXPECT_EQ(game.scores.StatusText, "all done");
     ExpectTablesMerged();
     ExpectServerFileIsTheIni();
-    EXPECT_THAT(FtpCommands(), ::testing::ContainsRegex("RNFR Quorel\\.lock/turn\n"
+    EXPECT_THAT(FtpCommands(), ContainsPattern("RNFR Quorel\\.lock/turn\n"
                                                         "RNTO (Quorel\\.hex\\.[0-9a-f]{8}\\.part)\n"
                                                         "MDTM Quorel\\.hex\\.[0-9a-f]{8}\\.part\n.*"
                                                         "RMD Quorel\\.lock\n"));

@@ -11,12 +11,12 @@
 //   connecting never completes, and one that nothing listens on.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "test_system.h"
 
 // How tests/score_servers.py misbehaves (its modes are listed there).
 struct ServerBehaviour {
@@ -24,13 +24,6 @@ struct ServerBehaviour {
     std::string ftp = "normal";
     // The file that "another player" puts in place of the score file.
     std::filesystem::path otherFile;
-};
-
-// A child process that dies with the test process however it ends.
-struct ServerProcess {
-    pid_t pid = -1;
-    int toChild = -1;    // closing it tells our own servers to stop
-    int fromChild = -1;
 };
 
 class ScoreServers {
@@ -60,7 +53,7 @@ public:
 private:
     bool AwaitReady(std::string& error);
 
-    ServerProcess process;
+    ChildProcess process;
     std::filesystem::path commandLog;
 };
 
@@ -93,8 +86,8 @@ private:
     bool StartFtp(const std::vector<std::string>& options, std::string& error);
 
     std::filesystem::path work;  // configuration, password file and logs
-    ServerProcess ftp;
-    ServerProcess http;
+    ChildProcess ftp;
+    ChildProcess http;
 };
 
 // Loopback ports that each pass to a server port, holding everything the
@@ -113,7 +106,7 @@ public:
     std::vector<int32_t> ports;  // one for each server port, in order
 
 private:
-    ServerProcess process;
+    ChildProcess process;
 };
 
 // Logs in to the FTP server at the loopback port and sends each command,
@@ -133,7 +126,7 @@ public:
     int32_t port = 0;
 
 private:
-    int listener = -1;
+    TestSocket listener = kNoSocket;
 };
 
 // A loopback port that listens but whose queue of waiting connections is
@@ -148,8 +141,8 @@ public:
     int32_t port = 0;
 
 private:
-    int listener = -1;
-    std::vector<int> waiting;
+    TestSocket listener = kNoSocket;
+    std::vector<TestSocket> waiting;
 };
 
 // A loopback port that nothing listens on.

@@ -6,7 +6,8 @@ Run with Debian's /usr/bin/python3:
 
     score_servers.py ROOT COMMAND_LOG HTTP_MODE FTP_MODE OTHER_FILE
 
-The FTP user name and password come as the first two lines of standard input,
+The FTP user name and password come as the first two lines of standard input
+(a pipe, or under Wine a socket: tests/test_system_windows.cpp),
 so they never show in a process list. Once every server listens, one line
 "ready PLAIN_HTTP_PORT HTTP_PORT FTP_PORT" goes to standard output. The
 servers stop when standard input closes, which also happens when the test
@@ -218,6 +219,10 @@ def start_ftp(root, user, password, command_log, mode, other_file):
 
 def main():
     root, command_log, http_mode, ftp_mode, other_file = sys.argv[1:6]
+    # The Windows build's tests under Wine hand over a socket as standard
+    # input and output, which Wine keeps non-blocking.
+    os.set_blocking(0, True)
+    os.set_blocking(1, True)
     config_logging(level=logging.CRITICAL)
     user = sys.stdin.readline().rstrip("\n")
     password = sys.stdin.readline().rstrip("\n")

@@ -1,10 +1,9 @@
-// Saves of the settings file that survive a crash at any step, and the three
-// places where a plain replace-by-rename would lose the player's changes: a
-// payload packing does not shrink, a symbolic link, a folder that takes no
-// new files.
+// Saves of the settings file that survive a crash at any step, and a payload
+// that packing does not shrink, where a plain replace-by-rename would lose
+// the player's changes. What each system adds (links, permissions, a folder
+// that takes no new files; Windows' rename and its sharing of open files) is
+// in scores_safe_save_test_posix.cpp and scores_safe_save_test_windows.cpp.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -12,50 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "headless_game.h"
-#include "platform/test_control.h"
-#include "scores/container_file.h"
-#include "scores/safe_save.h"
+#include "safe_save_fixture.h"
 #include "scores/score_tables.h"
-#include "scores/settings_file.h"
 #include "scores/settings_payload.h"
-#include "state/game_state.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr uid_t kNobody = 65534;
-
-class SafeSaveTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ResetGameState();
-        SeedRandom(21);
-        UseFolder(scratch.path());
-        LoadSettings();
-    }
-    void TearDown() override {
-        AbandonSavesAt(std::nullopt);
-        ResetGameState();
-    }
-
-    void UseFolder(const fs::path& folder) { game.startDirectory = folder.string() + "/"; }
-    std::string& Name(int32_t mode, int32_t row) { return game.scores.ScoreTables[mode][row].entryName; }
-
-    // Loads the file afresh and says which name row 1 of table 0 holds, or
-    // "(unreadable)" when the file does not read whole.
-    std::string NameOnDisk() {
-        if (!ReadContainer(SettingsPath())) return "(unreadable)";
-        const std::string kept = game.startDirectory;
-        ResetGameState();
-        UseFolder(fs::path(kept).parent_path());
-        LoadSettings();
-        return Name(0, 1);
-    }
-
-    ScratchDirectory scratch;
-};
 
 struct InterruptCase {
     SaveStep step;
@@ -63,6 +25,12 @@ struct InterruptCase {
     const char* expected;
 };
 
+// GCC 12 at -O3 (the Windows build) takes the short strings made here for
+// copies that could overlap (-Wrestrict, GCC bug 105329); they cannot.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 TEST_F(SafeSaveTest, ASaveCutShortAtAnyStepLeavesTheOldOrTheNewFileWhole) {
     const std::vector<InterruptCase> cases{
         {SaveStep::Written, false, "Old"},
@@ -95,8 +63,11 @@ TEST_F(SafeSaveTest, ASaveCutShortAtAnyStepLeavesTheOldOrTheNewFileWhole) {
         fs::remove(temporary);
     }
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
-enum class Setup { Unshrinkable, Largest, LinkIntoAnotherFolder, ChainOfLinks, LinkToNothingYet, PrivateFile };
+enum class Setup { Unshrinkable, Largest };
 
 struct MendCase {
     const char* what;
@@ -120,37 +91,19 @@ void FillWithNoise(size_t nameLength) {
     }
 }
 
-TEST_F(SafeSaveTest, ChangesReachTheDiskWhereAPlainRenameWouldLoseThem) {
+TEST_F(SafeSaveTest, PayloadsThatPackingDoesNotShrinkReachTheDisk) {
     const std::vector<MendCase> cases{
         {"payload that packing does not shrink", Setup::Unshrinkable},
         {"the largest payload a settings file may hold", Setup::Largest},
-        {"Quorel.ini is a link into another folder", Setup::LinkIntoAnotherFolder},
-        {"Quorel.ini is a link to a link", Setup::ChainOfLinks},
-        {"Quorel.ini links to a file not made yet", Setup::LinkToNothingYet},
-        {"Quorel.ini readable by its owner only", Setup::PrivateFile},
     };
     for (const MendCase& c : cases) {
         const fs::path folder = scratch.path() / c.what;
-        const fs::path kept = scratch.path() / (std::string(c.what) + " (kept)");
         fs::create_directories(folder);
-        fs::create_directories(kept);
-        const fs::path file = folder / "Quorel.ini";
-        fs::path target = file;
-        if (c.setup == Setup::LinkIntoAnotherFolder || c.setup == Setup::LinkToNothingYet) {
-            target = kept / "Quorel.ini";
-            fs::create_symlink(fs::relative(target, folder), file);
-        } else if (c.setup == Setup::ChainOfLinks) {
-            target = kept / "Quorel.ini";
-            fs::create_symlink(target, kept / "middle");
-            fs::create_symlink(kept / "middle", file);
-        }
         UseFolder(folder);
         LoadSettings();
-        if (c.setup != Setup::LinkToNothingYet) SaveSettings();
-        if (c.setup == Setup::PrivateFile) fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+        SaveSettings();
 
-        if (c.setup == Setup::Unshrinkable) FillWithNoise(20);
-        if (c.setup == Setup::Largest) FillWithNoise(kMaxNameLength);
+        FillWithNoise(c.setup == Setup::Unshrinkable ? 20 : kMaxNameLength);
         Name(0, 1) = "Changed";
         const Game saved = game;
         SaveSettings();
@@ -158,9 +111,8 @@ TEST_F(SafeSaveTest, ChangesReachTheDiskWhereAPlainRenameWouldLoseThem) {
         const auto payload = ReadContainer(SettingsPath());
         ASSERT_TRUE(payload) << c.what;
         if (c.setup == Setup::Unshrinkable) {
-            EXPECT_GT(fs::file_size(target), payload->size()) << "premise: packing gains nothing";
-        }
-        if (c.setup == Setup::Largest) {
+            EXPECT_GT(fs::file_size(folder / "Quorel.ini"), payload->size()) << "premise: packing gains nothing";
+        } else {
             // Every name as long as may be, but row 1's "Changed".
             EXPECT_EQ(payload->size(), kLargestSettingsPayload - (kMaxNameLength - 7)) << "premise: the largest";
         }
@@ -170,58 +122,8 @@ TEST_F(SafeSaveTest, ChangesReachTheDiskWhereAPlainRenameWouldLoseThem) {
                 ASSERT_EQ(Name(mode, row), saved.scores.ScoreTables[mode][row].entryName) << c.what;
             }
         }
-        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target))) << c.what;
-        EXPECT_EQ(fs::is_symlink(file), target != file) << c.what << ": the link stays a link";
-        EXPECT_FALSE(fs::exists(file.string() + ".tmp")) << c.what;
-        EXPECT_FALSE(fs::exists(target.string() + ".tmp")) << c.what;
-        if (c.setup == Setup::PrivateFile) {
-            EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
-        }
+        EXPECT_FALSE(fs::exists(folder / "Quorel.ini.tmp")) << c.what;
     }
-}
-
-// Root may write into any folder. As root the save runs in a child process
-// that has become an ordinary user, so the folder really refuses new files.
-bool SaveAsOrdinaryUser() {
-    if (geteuid() != 0) {
-        SaveSettings();
-        return true;
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-        if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(3);
-        SaveSettings();
-        _exit(0);
-    }
-    int status = 0;
-    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-TEST_F(SafeSaveTest, AWritableFileInAFolderThatTakesNoNewFilesIsRewrittenInPlace) {
-    const fs::path folder = scratch.path() / "locked";
-    fs::create_directory(folder);
-    UseFolder(folder);
-    Name(0, 1) = "Before";
-    SaveSettings();
-    const fs::path file = SettingsPath();
-    const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
-    fs::permissions(file, mode);
-    if (geteuid() == 0) {
-        ASSERT_EQ(chown(file.c_str(), kNobody, kNobody), 0);
-        fs::permissions(scratch.path(), fs::perms::others_exec, fs::perm_options::add);
-    }
-    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_all | fs::perms::others_all,
-                    fs::perm_options::remove);
-    fs::permissions(folder,
-                    fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
-
-    Name(0, 1) = "After";
-    const bool ran = SaveAsOrdinaryUser();
-    fs::permissions(folder, fs::perms::owner_all);
-    ASSERT_TRUE(ran) << "the save as an ordinary user did not run";
-    EXPECT_EQ(NameOnDisk(), "After");
-    EXPECT_EQ(fs::status(file).permissions(), mode) << "the file keeps its permissions";
-    EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
 }
 
 }  // namespace

@@ -61,6 +61,12 @@ void ReferenceExchange(std::vector<ScoreEntry>& rows) {
     }
 }
 
+// GCC 12 at -O3 (the Windows build) takes the short strings made here for
+// copies that could overlap (-Wrestrict, GCC bug 105329); they cannot.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 TEST(ExchangeSort, EveryRowEndsWhereExchangingEveryPairInPlaceLeavesIt) {
     std::mt19937 random(20240611);
     for (int trial = 0; trial < 300; ++trial) {
@@ -80,6 +86,9 @@ TEST(ExchangeSort, EveryRowEndsWhereExchangingEveryPairInPlaceLeavesIt) {
         }
     }
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 TEST(ExchangeSort, MovesOnlyTheStoredFields) {
     std::vector<ScoreEntry> rows = {ScoreEntry{"low", 1, 2, 3, "line a", 10, 11},

@@ -5,13 +5,6 @@
 // file always reads.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -22,72 +15,35 @@
 #include "data_folder_trouble.h"
 #include "headless_game.h"
 #include "platform/files.h"
+#include "platform/utf8_paths.h"
 #include "scores/file_bytes.h"
 #include "scores/settings_file.h"
 #include "scores/settings_payload.h"
-
-extern char** environ;
+#include "test_system.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kLongestAnswerMs = 60000;  // a sanitizer build starts slowly
+constexpr int32_t kLongestAnswerMs = 60000;  // a sanitizer build starts slowly
 
-// One running copy, spoken to through its stdin and stdout.
+// One running copy, spoken to through its standard input and output.
 class Copy {
 public:
     Copy(const fs::path& folder, int32_t date) {
-        int toChild[2];
-        int fromChild[2];
-        if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, toChild[1]);
-        posix_spawn_file_actions_addclose(&actions, fromChild[0]);
-        std::string program = QUOREL_SAVE_PLAYER;
-        std::string where = folder.string();
-        std::string when = std::to_string(date);
-        char* const arguments[] = {program.data(), where.data(), when.data(), nullptr};
-        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, arguments, environ) != 0) pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(toChild[0]);
-        close(fromChild[1]);
-        input = toChild[1];
-        output = fromChild[0];
+        if (!StartTalkingProgram({QUOREL_SAVE_PLAYER, Utf8FromPath(folder), std::to_string(date)}, child)) {
+            child = ChildProcess{};
+        }
     }
-    ~Copy() {
-        if (input >= 0) close(input);
-        if (output >= 0) close(output);
-        Kill();
-    }
+    ~Copy() { Kill(); }
     Copy(const Copy&) = delete;
     Copy& operator=(const Copy&) = delete;
 
-    void Send(const std::string& line) {
-        const std::string text = line + "\n";
-        if (write(input, text.data(), text.size()) != static_cast<ssize_t>(text.size())) answers = "";
-    }
+    void Send(const std::string& line) { SendToChild(child, line + "\n"); }
 
     // The next line it answers, or "(no answer)" when it has ended or
     // stays silent.
-    std::string Answer() {
-        for (;;) {
-            const size_t end = answers.find('\n');
-            if (end != std::string::npos) {
-                const std::string line = answers.substr(0, end);
-                answers.erase(0, end + 1);
-                return line;
-            }
-            pollfd ready{output, POLLIN, 0};
-            char buffer[256];
-            const ssize_t got = poll(&ready, 1, kLongestAnswerMs) == 1 ? read(output, buffer, sizeof buffer) : 0;
-            if (got <= 0) return "(no answer)";
-            answers.append(buffer, static_cast<size_t>(got));
-        }
-    }
+    std::string Answer() { return ReadChildLine(child, kLongestAnswerMs).value_or("(no answer)"); }
 
     std::string Ask(const std::string& line) {
         Send(line);
@@ -95,29 +51,27 @@ public:
     }
 
     void Kill() {
-        if (pid <= 0) return;
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        pid = -1;
+        KillChild(child);
+        StopChild(child, true);
     }
 
     // Until the program has ended by itself; its exit status.
     int Ended() {
-        int status = -1;
-        if (pid > 0 && waitpid(pid, &status, 0) == pid) pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLongestAnswerMs);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (const std::optional<int> status = ChildExitStatus(child)) return *status;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1;
     }
 
 private:
-    pid_t pid = -1;
-    int input = -1;
-    int output = -1;
-    std::string answers;
+    ChildProcess child;
 };
 
 std::unique_ptr<SettingsContent> FileIn(const fs::path& folder) {
     auto content = std::make_unique<SettingsContent>();
-    const std::optional<std::vector<uint8_t>> file = ReadFileBytes((folder / "Quorel.ini").string(), 1 << 20);
+    const std::optional<std::vector<uint8_t>> file = ReadFileBytes(Utf8FromPath(folder / "Quorel.ini"), 1 << 20);
     if (!file || !ReadOwnSettings(*file, *content)) return nullptr;
     return content;
 }
@@ -282,32 +236,19 @@ TEST_F(TwoCopies, SavesStartedAtTheSameMomentKeepEveryRow) {
 // holder that dies lets go with it.
 TEST(SaveLock, ASecondCopyWaitsUntilTheFirstLetsGoOrDies) {
     ScratchDirectory scratch;
-    const std::string lock = (scratch.path() / "Quorel.ini.lock").string();
+    const std::string lock = Utf8FromPath(scratch.path() / "Quorel.ini.lock");
     const fs::path released = scratch.path() / "released";
     for (const bool dies : {false, true}) {
-        int told[2];
-        ASSERT_EQ(pipe(told), 0);
-        const pid_t holder = fork();
-        ASSERT_GE(holder, 0);
-        if (holder == 0) {
-            close(told[0]);
-            const char held = LockSaves(lock) ? 'y' : 'n';
-            if (write(told[1], &held, 1) != 1) _exit(3);
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            if (dies) kill(getpid(), SIGKILL);
-            WriteFileBytes(released.string(), std::vector<uint8_t>{1});
-            UnlockSaves();
-            _exit(0);
-        }
-        close(told[1]);
-        char held = 0;
-        ASSERT_EQ(read(told[0], &held, 1), 1);
-        close(told[0]);
-        ASSERT_EQ(held, 'y');
+        Copy holder(scratch.path(), 1700000000);
+        ASSERT_EQ(holder.Answer(), "ready");
+        ASSERT_EQ(holder.Ask("lock"), "held");
+        holder.Send(dies ? "die-after 300" : "release-after 300");
         EXPECT_TRUE(LockSaves(lock)) << (dies ? "after the holder died" : "after the holder let go");
         EXPECT_EQ(fs::exists(released), !dies) << "not before the holder let go";
         UnlockSaves();
-        waitpid(holder, nullptr, 0);
+        if (!dies) {
+            EXPECT_EQ(holder.Answer(), "released");
+        }
         fs::remove(released);
     }
 }

@@ -18,9 +18,11 @@
 #include "gfx/background.h"
 #include "gfx/fonts.h"
 #include "gfx/objects.h"
+#include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "platform/test_control.h"
+#include "platform/utf8_paths.h"
 #include "state/game_state.h"
 
 namespace {
@@ -146,10 +148,9 @@ void AdvanceBackground(int32_t passes) {
 // The game reads and writes its settings file in the folder it starts in;
 // a scratch folder keeps the gallery from touching a player's file.
 std::filesystem::path EnterScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quorel-gallery-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return {};
-    std::filesystem::current_path(pattern);
-    return pattern;
+    const std::filesystem::path folder = PathFromUtf8(MakeScratchFolder("quorel-gallery"));
+    if (!folder.empty()) std::filesystem::current_path(folder);
+    return folder;
 }
 
 }  // namespace

@@ -27,8 +27,10 @@
 #include "game/chapter.h"
 #include "game/target.h"
 #include "gfx/animated.h"
+#include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/test_control.h"
+#include "platform/utf8_paths.h"
 #include "state/game_state.h"
 
 namespace fs = std::filesystem;
@@ -250,7 +252,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     outputFolder = fs::absolute(argv[argc - 1]);
-    const fs::path scratch = MakeScratchFolder("quorel-shots");
+    const fs::path scratch = PathFromUtf8(MakeScratchFolder("quorel-shots"));
     std::error_code failure;
     fs::create_directories(outputFolder, failure);
     if (scratch.empty() || failure) {

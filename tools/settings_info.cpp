@@ -11,13 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "scores/settings_file.h"
 #include "scores/settings_payload.h"
 
 int main(int argc, char** argv) {
-    const bool everyRow = argc > 1 && std::string(argv[1]) == "--rows";
-    const int first = everyRow ? 2 : 1;
-    const std::string path = argc > first ? argv[first] : "Quorel.ini";
+    const std::vector<std::string> arguments = ProgramArguments(argc, argv);
+    const bool everyRow = !arguments.empty() && arguments[0] == "--rows";
+    const size_t first = everyRow ? 1 : 0;
+    const std::string path = arguments.size() > first ? arguments[first] : "Quorel.ini";
     const std::optional<std::vector<uint8_t>> payload = ReadSettingsContainer(path);
     SettingsContent content;
     if (!payload || !ParseSettingsPayload(*payload, content, PayloadSource::OwnFile)) {

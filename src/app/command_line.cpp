@@ -3,6 +3,8 @@
 #include <charconv>
 #include <optional>
 
+#include "platform/player_folder.h"
+
 namespace {
 
 // A whole number 1..4 with nothing around it, or 0.
@@ -116,8 +118,7 @@ std::string HelpText() {
            "                    matches what it claims; exit status 0 only when all do\n"
            "  --help            show this help and leave\n"
            "  --version         show the version and leave\n"
-           "\n"
-           "Installed, the game keeps Quorel.ini and Quorel.hex in $XDG_DATA_HOME/quorel\n"
-           "(~/.local/share/quorel); run from anywhere else, in the folder it starts in.\n"
+           "\n" +
+           std::string(kPlayerDataFolderHelp) +
            "The replay of every stored top score lies beside them (Quorel-*.qrp).\n";
 }

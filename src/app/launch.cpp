@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "app/main_loop.h"
 #include "app/replays.h"
 #include "platform/platform.h"
+#include "platform/player_folder.h"
+#include "platform/utf8_paths.h"
 #include "state/build_constants.h"
 #include "state/game_state.h"
 
@@ -21,12 +24,13 @@ constexpr int kExitUsage = 2;
 
 void Complain(const std::string& line) { std::fprintf(stderr, "quorel: %s\n", line.c_str()); }
 
-// Installed, the settings go to the player's data folder. When that cannot
-// be had the game still starts, in the current folder, and says so.
-void MoveIntoDataFolderWhenInstalled() {
-    if (!IsInstalledProgramFolder(ProgramFolder())) return;
-    const std::filesystem::path folder = UserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-    std::string error = folder.empty() ? "neither XDG_DATA_HOME nor HOME names a data folder" : "";
+// The settings go where the system keeps the player's files. When that
+// cannot be had the game still starts, in the current folder, and says so.
+void MoveIntoDataFolder() {
+    const std::filesystem::path program = PathFromUtf8(ProgramFolder());
+    std::string error;
+    const std::filesystem::path folder = PlayerDataFolder(program, IsInstalledProgramFolder(program), error);
+    if (folder.empty() && error.empty()) return;
     if (!folder.empty() && EnterDataFolder(folder, error)) return;
     Complain(error + "; scores stay in the current folder");
 }
@@ -36,9 +40,9 @@ void MoveIntoDataFolderWhenInstalled() {
 std::string RecordFolder(const std::string& folder) {
     if (folder.empty()) return {};
     std::error_code failure;
-    std::filesystem::create_directories(folder, failure);
-    const std::filesystem::path absolute = std::filesystem::absolute(folder, failure);
-    if (!failure && std::filesystem::is_directory(absolute, failure)) return absolute.string();
+    std::filesystem::create_directories(PathFromUtf8(folder), failure);
+    const std::filesystem::path absolute = std::filesystem::absolute(PathFromUtf8(folder), failure);
+    if (!failure && std::filesystem::is_directory(absolute, failure)) return Utf8FromPath(absolute);
     Complain("cannot keep replays in " + folder + "; the game plays on without");
     return {};
 }
@@ -72,15 +76,17 @@ int Play(const LaunchRequest& request) {
         challenge = ReadChallengeFile(request.replayFiles.front());
         if (!challenge) return 1;
     }
-    MoveIntoDataFolderWhenInstalled();
+    MoveIntoDataFolder();
     return RunGame(WindowScaling{request.scale, request.fullscreen}, recordFolder, challenge);
 }
 
 }  // namespace
 
 int RunFromCommandLine(int argc, char** argv) {
-    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const std::vector<std::string> given = ProgramArguments(argc, argv);
+    const std::vector<std::string_view> arguments(given.begin(), given.end());
     const LaunchRequest request = ParseCommandLine(arguments, std::getenv("QUOREL_SCALE"));
+    if (request.action != LaunchRequest::Action::Play) ConnectStartingConsole();
     switch (request.action) {
         case LaunchRequest::Action::ShowHelp: std::fputs(HelpText().c_str(), stdout); return 0;
         case LaunchRequest::Action::ShowVersion: std::printf("%s\n", kVersionText); return 0;

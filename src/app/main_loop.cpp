@@ -19,6 +19,7 @@
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
+#include "platform/utf8_paths.h"
 #include "replay/pass_input.h"
 #include "replay/recorder.h"
 #include "replay/replay_view.h"
@@ -34,11 +35,10 @@ constexpr int32_t kEventWaitMs = 15;
 constexpr int32_t kBlack = 0;
 
 std::string CurrentDirectoryWithSeparator() {
+    constexpr char kSeparator = static_cast<char>(std::filesystem::path::preferred_separator);
     std::error_code failure;
-    std::string directory = std::filesystem::current_path(failure).string();
-    if (directory.empty() || directory.back() != std::filesystem::path::preferred_separator) {
-        directory += std::filesystem::path::preferred_separator;
-    }
+    std::string directory = Utf8FromPath(std::filesystem::current_path(failure));
+    if (directory.empty() || directory.back() != kSeparator) directory += kSeparator;
     return directory;
 }
 

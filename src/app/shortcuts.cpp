@@ -8,6 +8,7 @@
 #include "gfx/animated.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
+#include "platform/utf8_paths.h"
 #include "scores/settings_file.h"
 #include "state/game_state.h"
 #include "state/build_constants.h"
@@ -39,7 +40,7 @@ void EndRunningGame() {
 // sound rather than doing nothing.
 void OpenHomepage() {
     if (game.replay.mode != ReplayMode::Off) return;  // a replay opens nothing
-    const std::string address = HomepageAddress(kHomepageAddress, ProgramFolder());
+    const std::string address = HomepageAddress(kHomepageAddress, PathFromUtf8(ProgramFolder()));
     if (address.empty()) {
         PlaySoundEffect(kSoundError, kVoiceOverlap);
         return;

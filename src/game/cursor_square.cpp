@@ -147,6 +147,13 @@ void UpdateCursorSquare() {
     if (game.passEvent == kEventLeftButton) JudgeClick();
 }
 
+// GCC 12 at -O3 takes the two small strings joined below for copies that
+// could overlap and warns (-Wrestrict); they cannot, so that warning alone
+// is off here (GCC bug 105329).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 void ScoreHit() {
     BoardState& board = game.board;
     CursorState& cursor = game.cursor;
@@ -163,3 +170,6 @@ void ScoreHit() {
     board.scoreTarget += StonesOnBoard() * (level + 1);
     CurrentScoreTable()[0].entryScore = board.scoreTarget;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif

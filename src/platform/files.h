@@ -1,10 +1,11 @@
 // Putting saved files on the disk for good: a save that must survive a power
 // cut flushes the new file before it takes the old one's name, and the
 // folder after it. Keeping two copies of the game from saving at the same
-// moment. And handing a written file to the player.
+// moment. And handing a written file to the player. Paths are in UTF-8.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,13 @@
 // errno saying why (ENOSPC when the storage is full).
 bool FlushToDisk(const std::string& path);
 
+// Gives the file at `from` the name `to`, replacing a file there in one
+// step: a reader finds the old file or the new one, never neither. False,
+// with both left as they were, when it cannot.
+bool RenameOver(const std::string& from, const std::string& to);
+
+// std::fopen for a path in UTF-8.
+std::FILE* OpenFile(const std::string& path, const char* mode);
 // The save lock of a data folder: an advisory lock on the lock file at the
 // path (made when missing), held by one save of Quorel.ini at a time, so two
 // copies of the game never read, merge and write it at once. LockSaves waits
@@ -38,6 +46,10 @@ void ReloadDataFolder();
 // download.
 void OfferFileToPlayer(const std::string& path);
 
+// A new, empty folder in the system's folder for temporary files, named
+// `prefix` and a random tail, for tools and tests that must not touch a
+// player's files; empty when none could be made. Not in the browser build.
+std::string MakeScratchFolder(const std::string& prefix);
 // A file the player handed the game while it runs (a replay chosen on the
 // page), once; the desktop takes its files on the command line and never
 // has one.

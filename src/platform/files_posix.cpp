@@ -1,9 +1,11 @@
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/files.h"
 
@@ -51,6 +53,18 @@ bool FlushToDisk(const std::string& path) {
     close(descriptor);
     errno = failure;
     return flushed;
+}
+
+// A rename replaces the old name in one step; the folder's flush after it
+// puts the new name on the disk.
+bool RenameOver(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
+
+std::FILE* OpenFile(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
+
+std::string MakeScratchFolder(const std::string& prefix) {
+    std::error_code failure;
+    std::string pattern = (std::filesystem::temp_directory_path(failure) / (prefix + "-XXXXXX")).string();
+    return !failure && mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
 }
 
 bool LockSaves(const std::string& lockPath) {

@@ -7,6 +7,7 @@
 #include <emscripten.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "platform/files.h"
 
@@ -82,6 +83,10 @@ bool LockSaves(const std::string&) { return TakeSaveLock(kLongestSaveLockWaitMs)
 void UnlockSaves() { ReleaseSaveLock(); }
 
 void ReloadDataFolder() { ReadFilesFromStore(); }
+
+bool RenameOver(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
+
+std::FILE* OpenFile(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
 
 void OfferFileToPlayer(const std::string& path) { StartDownload(path.c_str()); }
 

@@ -13,7 +13,9 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/files.h"
 #include "platform/net_transfer_curl_library.h"
+#include "platform/utf8_paths.h"
 
 namespace {
 
@@ -40,13 +42,12 @@ struct DownloadSink {
 long AtLeastOneSecond(int32_t seconds) { return seconds < 1 ? 1L : static_cast<long>(seconds); }
 
 curl_socket_t OpenSocket(void* control, curlsocktype, curl_sockaddr* address) {
-    const int socketFd =
-        OpenBreakableSocket(*static_cast<TransferBreak*>(control), address->family, address->socktype, address->protocol);
-    return socketFd < 0 ? CURL_SOCKET_BAD : socketFd;
+    return OpenBreakableSocket(*static_cast<TransferBreak*>(control), address->family, address->socktype,
+                               address->protocol);
 }
 
-int CloseSocket(void* control, curl_socket_t socketFd) {
-    CloseBreakableSocket(*static_cast<TransferBreak*>(control), socketFd);
+int CloseSocket(void* control, curl_socket_t socket) {
+    CloseBreakableSocket(*static_cast<TransferBreak*>(control), socket);
     return 0;
 }
 
@@ -242,14 +243,13 @@ TransferStatus DownloadBlocking(const std::string& url, const std::string& path,
                                 TransferBreak& control) {
     // Departure: download-to-part-file. A download replaces Quorel.hex only once whole.
     const std::string partial = path + ".part";
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(partial.c_str(), "wb"));
+    std::unique_ptr<std::FILE, FileCloser> file(OpenFile(partial, "wb"));
     if (!file) return TransferStatus::Failed;
     TransferStatus status = FetchInto(url, file.get(), options, control);
     if (std::fclose(file.release()) != 0 && status == TransferStatus::Succeeded) status = TransferStatus::Failed;
+    if (status == TransferStatus::Succeeded && !RenameOver(partial, path)) status = TransferStatus::Failed;
     std::error_code failure;
-    if (status == TransferStatus::Succeeded) std::filesystem::rename(partial, path, failure);
-    if (failure) status = TransferStatus::Failed;
-    if (status != TransferStatus::Succeeded) std::filesystem::remove(partial, failure);
+    if (status != TransferStatus::Succeeded) std::filesystem::remove(PathFromUtf8(partial), failure);
     return status;
 }
 

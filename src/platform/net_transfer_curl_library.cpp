@@ -1,16 +1,11 @@
 #include "platform/net_transfer_curl_library.h"
 
-#include <dlfcn.h>
-
 #include <mutex>
 #include <string>
 
 #include "platform/test_control.h"
 
 namespace {
-
-// The library as Debian's libcurl4 installs it, or its GnuTLS build.
-constexpr const char* kLibraryNames[] = {"libcurl.so.4", "libcurl-gnutls.so.4"};
 
 struct LoadedCurl {
     std::mutex lock;
@@ -23,7 +18,7 @@ LoadedCurl loaded;
 
 template <typename Entry>
 bool Find(void* object, const char* name, Entry& entry) {
-    entry = reinterpret_cast<Entry>(dlsym(object, name));
+    entry = reinterpret_cast<Entry>(CurlObjectEntry(object, name));
     return entry != nullptr;
 }
 
@@ -48,23 +43,13 @@ bool FindEntries(void* object, CurlLibrary& library) {
            Find(object, "curl_url_get", library.url_get);
 }
 
-// Loaded on the transfer thread, so straight through the system's loader:
-// SDL's would leave its error text behind in that thread.
-void* OpenLibrary() {
-    if (!loaded.testName.empty()) return dlopen(loaded.testName.c_str(), RTLD_NOW | RTLD_LOCAL);
-    for (const char* name : kLibraryNames) {
-        if (void* object = dlopen(name, RTLD_NOW | RTLD_LOCAL)) return object;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 // Departure: curl-on-demand. libcurl is loaded when an exchange starts.
 bool LoadCurlLibrary() {
     std::lock_guard<std::mutex> guard(loaded.lock);
     if (loaded.object != nullptr) return true;
-    void* object = OpenLibrary();
+    void* object = OpenCurlObject(loaded.testName);
     CurlLibrary entries;
     if (object == nullptr || !FindEntries(object, entries)) return false;
     loaded.entries = entries;

@@ -6,6 +6,8 @@
 
 #include <curl/curl.h>
 
+#include <string>
+
 // The entry points the transfers use, by their names without "curl_".
 struct CurlLibrary {
     CURLcode (*global_init)(long flags) = nullptr;
@@ -37,3 +39,9 @@ struct CurlLibrary {
 bool LoadCurlLibrary();
 // The loaded library; only after LoadCurlLibrary has returned true.
 const CurlLibrary& Curl();
+
+// The system's loader (net_transfer_curl_library_*.cpp), called on the
+// transfer thread: opens libcurl by the file names it has on this system,
+// or the file a test names instead; null when it is missing.
+void* OpenCurlObject(const std::string& testName);
+void* CurlObjectEntry(void* object, const char* name);

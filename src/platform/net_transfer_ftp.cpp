@@ -10,8 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/net_transfer_curl.h"
 #include "platform/net_transfer_curl_library.h"
+#include "platform/utc_seconds.h"
+#include "platform/utf8_paths.h"
 
 namespace {
 
@@ -75,7 +78,7 @@ int64_t MdtmTime(std::string_view line) {
     stamp.tm_hour = std::stoi(digits.substr(8, 2));
     stamp.tm_min = std::stoi(digits.substr(10, 2));
     stamp.tm_sec = std::stoi(digits.substr(12, 2));
-    return static_cast<int64_t>(timegm(&stamp));
+    return UtcSeconds(stamp);
 }
 
 // Every reply the server sends passes here; an MDTM's is kept.
@@ -217,9 +220,9 @@ TransferStatus UploadBlocking(const std::string& path, const std::string& server
                               TransferBreak& control, ServerTimes& times) {
     if (!SafeForCommands(options)) return TransferStatus::Failed;
     std::error_code failure;
-    const uintmax_t size = std::filesystem::file_size(path, failure);
+    const uintmax_t size = std::filesystem::file_size(PathFromUtf8(path), failure);
     if (failure) return TransferStatus::Failed;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    std::unique_ptr<std::FILE, FileCloser> file(OpenFile(path, "rb"));
     if (!file) return TransferStatus::Failed;
     return PutInPlace(file.get(), static_cast<curl_off_t>(size), server, options, control, times);
 }

@@ -3,6 +3,8 @@
 // game's thread.
 #pragma once
 
+#include <curl/curl.h>
+
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -12,17 +14,26 @@
 
 // Every socket a transfer opens is listed here, so that breaking it off can
 // shut them all down: whatever the library is waiting on then ends at once.
+// A socket is kept as the library's own type: a number on Linux, a handle
+// as wide as a pointer on Windows.
 struct TransferBreak {
     std::mutex lock;
-    std::vector<int> sockets;
+    std::vector<curl_socket_t> sockets;
     std::atomic<bool> broken{false};
 };
 
-// A new socket for the transfer, or -1 once it has been broken off (so no
-// socket can slip past the break).
-int OpenBreakableSocket(TransferBreak& control, int domain, int type, int protocol);
-void CloseBreakableSocket(TransferBreak& control, int socket);
+// A new socket for the transfer, or CURL_SOCKET_BAD once it has been broken
+// off (so no socket can slip past the break).
+curl_socket_t OpenBreakableSocket(TransferBreak& control, int domain, int type, int protocol);
+void CloseBreakableSocket(TransferBreak& control, curl_socket_t socket);
 void BreakTransfer(TransferBreak& control);
+
+// The system's sockets (net_transfer_sockets_*.cpp). A new one is never
+// inherited by a program started meanwhile; shutting one down ends every
+// wait on it at once, in any thread.
+curl_socket_t OpenSystemSocket(int domain, int type, int protocol);
+void ShutDownSystemSocket(curl_socket_t socket);
+void CloseSystemSocket(curl_socket_t socket);
 
 // The transfers themselves, run on the transfer thread; each returns how it
 // ended, notes what it read of the server's clock, and gives up soon after

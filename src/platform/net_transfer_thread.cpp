@@ -1,8 +1,5 @@
 // The one transfer thread: started for each transfer, polled by the game
 // once a pass, and broken off on request.
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -54,26 +51,26 @@ bool StartJob(TransferJob job) {
 
 }  // namespace
 
-int OpenBreakableSocket(TransferBreak& control, int domain, int type, int protocol) {
+curl_socket_t OpenBreakableSocket(TransferBreak& control, int domain, int type, int protocol) {
     const std::lock_guard<std::mutex> held(control.lock);
-    if (control.broken.load()) return -1;
-    const int socketFd = socket(domain, type | SOCK_CLOEXEC, protocol);
-    if (socketFd >= 0) control.sockets.push_back(socketFd);
-    return socketFd;
+    if (control.broken.load()) return CURL_SOCKET_BAD;
+    const curl_socket_t socket = OpenSystemSocket(domain, type, protocol);
+    if (socket != CURL_SOCKET_BAD) control.sockets.push_back(socket);
+    return socket;
 }
 
 // Closed under the lock, so a break never shuts down a number that has
 // meanwhile been given to another file.
-void CloseBreakableSocket(TransferBreak& control, int socketFd) {
+void CloseBreakableSocket(TransferBreak& control, curl_socket_t socket) {
     const std::lock_guard<std::mutex> held(control.lock);
-    std::erase(control.sockets, socketFd);
-    close(socketFd);
+    std::erase(control.sockets, socket);
+    CloseSystemSocket(socket);
 }
 
 void BreakTransfer(TransferBreak& control) {
     const std::lock_guard<std::mutex> held(control.lock);
     control.broken.store(true);
-    for (const int socketFd : control.sockets) shutdown(socketFd, SHUT_RDWR);
+    for (const curl_socket_t socket : control.sockets) ShutDownSystemSocket(socket);
 }
 
 bool TransfersPossible() { return true; }

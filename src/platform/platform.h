@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Event kinds as the main loop sees them. The first four are the mouse and
 // the keyboard's characters as the screens know them; the arrow keys, Space
@@ -124,8 +125,17 @@ bool FastForwardHeld();
 
 void OpenWebAddress(const char* url);
 
-// The folder the program's file lies in, with a trailing separator, or empty
-// when the system does not say.
+// The arguments after the program's name, in UTF-8.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// Before the program prints and leaves (--help, --version, a refused
+// option): its standard output and error go to the console it was started
+// from, where the system gives a windowed program none (Windows). A game
+// that plays stays apart from any console, so closing one never ends it.
+void ConnectStartingConsole();
+
+// The folder the program's file lies in, in UTF-8 with a trailing
+// separator, or empty when the system does not say.
 std::string ProgramFolder();
 
 // A system library loaded by name at run time. Returns 0 when it is missing.

@@ -25,10 +25,12 @@ void ClearPendingCharacters();
 
 // The services (services_sdl.cpp): headless runs open no browser; under a
 // driven clock an event wait takes no real time. TakePassTick reads the
-// clock for the pass that follows an event wait.
+// clock for the pass that follows an event wait. The local date as the
+// system's C library reads it (local_date_*.cpp), as LocalDateStamp counts.
 void SetServicesHeadless(bool headless);
 bool ClockIsDriven();
 void TakePassTick();
+int32_t SystemDateStamp();
 
 // What tests drive (test_drivers_sdl.cpp). A driven cursor is given either
 // as a point of the frame or as a point of the window, which then goes

@@ -3,7 +3,6 @@
 // random source; the game cannot tell.
 #include <SDL.h>
 
-#include <ctime>
 #include <random>
 #include <string>
 
@@ -93,10 +92,7 @@ uint32_t RandomNoise() { return static_cast<uint32_t>(services.noise()); }
 int32_t LocalDateStamp() {
     if (services.timeTold) return services.toldDate;
     if (services.dateDriven) return services.drivenDate;
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return static_cast<int32_t>(timegm(&local));
+    return SystemDateStamp();
 }
 
 void TellRecordedTime(uint32_t tick, int32_t date) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/platform.h"
+#include "platform/utf8_paths.h"
 #include "replay/replay_file.h"
 #include "replay/replay_start.h"
 #include "scores/file_bytes.h"
@@ -29,9 +30,9 @@ void KeepInRecordFolder(const std::vector<uint8_t>& bytes) {
     fs::path path;
     do {
         replay.recordedGames += 1;
-        path = fs::path(replay.recordFolder) / ("game-" + std::to_string(replay.recordedGames) + ".qrp");
+        path = PathFromUtf8(replay.recordFolder) / ("game-" + std::to_string(replay.recordedGames) + ".qrp");
     } while (fs::exists(path, failure));
-    WriteFileBytes(path.string(), bytes);
+    WriteFileBytes(Utf8FromPath(path), bytes);
 }
 
 void KeepReplay(const Replay& record) {

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "gfx/animated.h"
+#include "platform/utf8_paths.h"
 #include "scores/file_bytes.h"
 #include "state/game_state.h"
 
@@ -99,5 +100,5 @@ std::optional<TransferLimits> LimitsInTurn() {
 
 void RemoveStampFile() {
     std::error_code ignored;
-    std::filesystem::remove(StampFile(), ignored);
+    std::filesystem::remove(PathFromUtf8(StampFile()), ignored);
 }

@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <fstream>
 
+#include "platform/utf8_paths.h"
+
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path, size_t maxBytes) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    std::ifstream file(PathFromUtf8(path), std::ios::binary | std::ios::ate);
     if (!file) return std::nullopt;
     const std::streamoff length = file.tellg();
     if (length < 0 || static_cast<uint64_t>(length) > maxBytes) return std::nullopt;
@@ -28,7 +30,7 @@ bool WriteAndClose(std::ofstream& file, std::span<const uint8_t> bytes) {
 // on an older one.
 FileWrite WriteFileBytesReporting(const std::string& path, std::span<const uint8_t> bytes) {
     errno = 0;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    std::ofstream file(PathFromUtf8(path), std::ios::binary | std::ios::trunc);
     if (!file) return FileWrite::NotCreated;
     return WriteAndClose(file, bytes) ? FileWrite::Done : FileWrite::Failed;
 }
@@ -39,7 +41,7 @@ bool WriteFileBytes(const std::string& path, std::span<const uint8_t> bytes) {
 
 bool OverwriteFileBytes(const std::string& path, std::span<const uint8_t> bytes) {
     errno = 0;
-    std::ofstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    std::ofstream file(PathFromUtf8(path), std::ios::binary | std::ios::in | std::ios::out);
     return file && WriteAndClose(file, bytes);
 }
 

@@ -11,6 +11,7 @@
 #include "gfx/animated.h"
 #include "platform/net_transfer.h"
 #include "platform/process_scan.h"
+#include "platform/utf8_paths.h"
 #include "scores/container_file.h"
 #include "scores/exchange_turns.h"
 #include "scores/file_bytes.h"
@@ -365,7 +366,7 @@ void ExchangeScoresOnline() {
     if (!TransfersPossible()) return ReportFailure(kStatusNoTransfers);
     if (PacketCaptureRunning()) return ReportFailure(kStatusCaptureRunning);
     std::error_code ignored;
-    std::filesystem::current_path(game.startDirectory, ignored);
+    std::filesystem::current_path(PathFromUtf8(game.startDirectory), ignored);
     Exchange().server = ReadServerSettings(game.startDirectory + "Quorel.server");
     Exchange().startTick = Now();
     Exchange().temporaryName = TemporaryName();

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/files.h"
+#include "platform/utf8_paths.h"
 #include "scores/file_bytes.h"
 #include "scores/score_tables.h"
 #include "state/game_state.h"
@@ -54,9 +55,9 @@ std::string ReplayFilePath(const std::string& name) { return game.startDirectory
 std::vector<std::string> ListReplayFiles() {
     std::vector<std::string> names;
     std::error_code failure;
-    for (fs::directory_iterator entry(game.startDirectory, failure), end; !failure && entry != end;
+    for (fs::directory_iterator entry(PathFromUtf8(game.startDirectory), failure), end; !failure && entry != end;
          entry.increment(failure)) {
-        const std::string name = entry->path().filename().string();
+        const std::string name = Utf8FromPath(entry->path().filename());
         if (IsReplayFileName(name)) names.push_back(name);
     }
     std::sort(names.begin(), names.end());
@@ -70,13 +71,13 @@ bool StoreReplayFile(const std::string& name, std::span<const uint8_t> bytes) {
     const std::string temporary = path + ".tmp";
     std::error_code failure;
     if (!WriteFileBytes(temporary, bytes) || !FlushToDisk(temporary)) {
-        fs::remove(temporary, failure);
+        fs::remove(PathFromUtf8(temporary), failure);
         return false;
     }
-    fs::rename(temporary, path, failure);
-    if (failure) fs::remove(temporary, failure);
+    const bool renamed = RenameOver(temporary, path);
+    if (!renamed) fs::remove(PathFromUtf8(temporary), failure);
     FlushToDisk(game.startDirectory);
-    return !failure;
+    return renamed;
 }
 
 std::optional<std::vector<uint8_t>> ReadReplayFileBytes(const std::string& path) {
@@ -93,7 +94,7 @@ void PruneReplayFiles() {
     for (const std::string& name : ListReplayFiles()) {
         if (kept.contains(name)) continue;
         std::error_code failure;
-        removed = fs::remove(ReplayFilePath(name), failure) || removed;
+        removed = fs::remove(PathFromUtf8(ReplayFilePath(name)), failure) || removed;
     }
     if (removed) FlushToDisk(game.startDirectory);
     game.replay.storedFilesRead = false;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/utf8_paths.h"
 #include "scores/container_file.h"
 #include "scores/file_bytes.h"
 
@@ -54,14 +55,14 @@ void KeepPermissions(const fs::path& from, const fs::path& to) {
 }
 
 Attempt PackBeside(const fs::path& path, const fs::path& temporary, std::span<const uint8_t> payload) {
-    const FileWrite written = WriteFileBytesReporting(temporary.string(), payload);
+    const FileWrite written = WriteFileBytesReporting(Utf8FromPath(temporary), payload);
     if (written == FileWrite::NotCreated) return FailedStep(Outcome::NoTemporary);
     if (written == FileWrite::Failed) return FailedStep(Outcome::Failed);
     if (Abandoned(SaveStep::Written)) return Stopped();
-    if (WriteContainer(temporary.string()) == 0) return FailedStep(Outcome::Failed);
+    if (WriteContainer(Utf8FromPath(temporary)) == 0) return FailedStep(Outcome::Failed);
     if (Abandoned(SaveStep::Packed)) return Stopped();
     KeepPermissions(path, temporary);
-    if (!FlushToDisk(temporary.string())) return FailedStep(Outcome::Failed);
+    if (!FlushToDisk(Utf8FromPath(temporary))) return FailedStep(Outcome::Failed);
     return Abandoned(SaveStep::Flushed) ? Stopped() : Attempt{};
 }
 
@@ -69,7 +70,7 @@ Attempt PackBeside(const fs::path& path, const fs::path& temporary, std::span<co
 // new file reaches the browser's storage only then. A file system that
 // cannot flush folders at all holds the renamed file all the same.
 Attempt FlushFolder(const fs::path& folder) {
-    if (FlushToDisk(folder.string())) return {};
+    if (FlushToDisk(Utf8FromPath(folder))) return {};
     const std::error_code error = LastFileError();
     if (error == std::errc::invalid_argument) return {};
     return {Outcome::Failed, error};
@@ -79,9 +80,7 @@ Attempt FlushFolder(const fs::path& folder) {
 Attempt ReplaceThroughTemporary(const fs::path& path, const fs::path& temporary, std::span<const uint8_t> payload) {
     const Attempt packed = PackBeside(path, temporary, payload);
     if (packed.outcome != Outcome::Saved) return packed;
-    std::error_code failure;
-    fs::rename(temporary, path, failure);
-    if (failure) return {Outcome::NoTemporary, failure};
+    if (!RenameOver(Utf8FromPath(temporary), Utf8FromPath(path))) return {Outcome::NoTemporary, LastFileError()};
     if (Abandoned(SaveStep::Renamed)) return Stopped();
     return FlushFolder(FolderOf(path));
 }
@@ -95,10 +94,10 @@ bool RewriteInPlace(const fs::path& path, std::span<const uint8_t> payload) {
     std::error_code failure;
     if (!fs::is_regular_file(path, failure)) return false;
     const std::vector<uint8_t> container = ContainerFromPlain(payload);
-    if (container.empty() || !OverwriteFileBytes(path.string(), container)) return false;
+    if (container.empty() || !OverwriteFileBytes(Utf8FromPath(path), container)) return false;
     if (Abandoned(SaveStep::OverwrittenInPlace)) return false;
     fs::resize_file(path, container.size(), failure);
-    return FlushToDisk(path.string()) && !failure;
+    return FlushToDisk(Utf8FromPath(path)) && !failure;
 }
 
 void RemoveLeftover(const fs::path& temporary) {
@@ -109,8 +108,9 @@ void RemoveLeftover(const fs::path& temporary) {
 }  // namespace
 
 std::error_code SaveContainerFile(const std::string& where, std::span<const uint8_t> payload) {
-    const fs::path path = FollowLinks(where);
-    const fs::path temporary = path.string() + ".tmp";
+    const fs::path path = FollowLinks(PathFromUtf8(where));
+    fs::path temporary = path;
+    temporary += ".tmp";
     const Attempt attempt = ReplaceThroughTemporary(path, temporary, payload);
     if (attempt.outcome == Outcome::Saved || attempt.outcome == Outcome::Abandoned) return attempt.error;
     RemoveLeftover(temporary);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/utf8_paths.h"
 #include "scores/file_bytes.h"
 
 namespace {
@@ -161,11 +162,11 @@ ServerSettings ParseServerSettings(std::string_view text, std::vector<std::strin
 
 // Departure: server-from-settings. No server or password is built in.
 ServerSettings ReadServerSettings(const std::string& path) {
-    const std::string name = std::filesystem::path(path).filename().string();
+    const std::string name = Utf8FromPath(PathFromUtf8(path).filename());
     const std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(path, kMaxSettingsBytes);
     std::error_code failure;
     if (!bytes) {
-        if (std::filesystem::exists(path, failure)) {
+        if (std::filesystem::exists(PathFromUtf8(path), failure)) {
             std::fprintf(stderr, "quorel: %s cannot be read or is larger than 64 KiB; no server is used\n",
                          name.c_str());
         }

@@ -1,7 +1,5 @@
 #include "driven/driven_game.h"
 
-#include <unistd.h>
-
 #include <vector>
 
 #include "app/main_loop.h"
@@ -95,9 +93,4 @@ uint32_t FramePixel(int32_t x, int32_t y) {
     const std::vector<uint32_t> pixels = ReadFramePixels(width, height);
     if (x < 0 || y < 0 || x >= width || y >= height || pixels.empty()) return 0xFFFFFFFFu;
     return pixels[static_cast<size_t>(y) * width + x];
-}
-
-std::filesystem::path MakeScratchFolder(const std::string& prefix) {
-    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-    return mkdtemp(pattern.data()) != nullptr ? std::filesystem::path(pattern) : std::filesystem::path();
 }

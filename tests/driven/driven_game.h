@@ -51,7 +51,3 @@ void ClickSquare(SquarePosition square);
 // A pixel of the last presented frame (R + 256 G + 65536 B); all ones
 // outside it.
 uint32_t FramePixel(int32_t x, int32_t y);
-
-// A fresh folder in the temporary folder, its name starting with `prefix`;
-// empty when none can be made.
-std::filesystem::path MakeScratchFolder(const std::string& prefix);

@@ -19,18 +19,28 @@
 //     exit                Esc, and the save at the close request: "closed"
 //                         and the program ends, or the status the score
 //                         screen shows when the game stayed open
-#include <unistd.h>
-
+//     lock                takes the save lock, as a save does: "held", or
+//                         "not held" when it could not
+//     release-after MS    MS milliseconds later writes the file "released"
+//                         and lets the lock go: "released"
+//     die-after MS        MS milliseconds later ends at once, the lock still
+//                         held, as a copy that crashes does
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app/main_loop.h"
 #include "flow/screen_flow.h"
+#include "platform/files.h"
 #include "platform/test_control.h"
 #include "score_rows.h"
+#include "scores/file_bytes.h"
 #include "scores/safe_save.h"
 #include "scores/score_tables.h"
 #include "scores/settings_file.h"
@@ -93,6 +103,18 @@ bool Exit(std::string& answer) {
     return true;
 }
 
+std::string ReleaseAfter(int32_t milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    WriteFileBytes("released", std::vector<uint8_t>{1});
+    UnlockSaves();
+    return "released";
+}
+
+[[noreturn]] void DieAfter(int32_t milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    std::_Exit(9);
+}
+
 // Returns false once the game has ended.
 bool Act(const std::string& line, std::string& answer) {
     std::istringstream words(line);
@@ -107,6 +129,9 @@ bool Act(const std::string& line, std::string& answer) {
     if (command == "save") answer = SaveAnswer(SaveSettings());
     if (command == "crash-before-rename") AbandonSavesAt(SaveStep::Flushed);
     if (command == "crash-before-rename") answer = "armed";
+    if (command == "lock") answer = LockSaves(game.startDirectory + "Quorel.ini.lock") ? "held" : "not held";
+    if (command == "release-after") answer = ReleaseAfter(std::atoi(name.c_str()));
+    if (command == "die-after") DieAfter(std::atoi(name.c_str()));
     if (command == "exit") return Exit(answer);
     if (answer.empty()) answer = "unknown: " + line;
     return true;
@@ -115,7 +140,9 @@ bool Act(const std::string& line, std::string& answer) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 || chdir(argv[1]) != 0) {
+    std::error_code failure;
+    if (argc == 3) std::filesystem::current_path(argv[1], failure);
+    if (argc != 3 || failure) {
         std::fprintf(stderr, "usage: quorel_save_player FOLDER DATE\n");
         return 2;
     }

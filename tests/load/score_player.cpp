@@ -13,14 +13,14 @@
 //     try E: STATUS|uploads U waits W takeovers K waited MS total MS turns T
 //
 // Exits with status 1 when an exchange never ended in "all done".
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "app/main_loop.h"
+#include "platform/utf8_paths.h"
 #include "score_rows.h"
 #include "scores/online_exchange.h"
 #include "scores/score_tables.h"
@@ -62,7 +62,9 @@ std::string Figures(const ExchangeFigures& figures) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5 || chdir(argv[1]) != 0) {
+    std::error_code failure;
+    if (argc == 5) std::filesystem::current_path(PathFromUtf8(argv[1]), failure);
+    if (argc != 5 || failure) {
         std::fprintf(stderr, "usage: quorel_score_player FOLDER NAME NUMBER EXCHANGES\n");
         return 2;
     }

@@ -1,4 +1,5 @@
-// The search for running programs, over a made-up /proc.
+// The search for running programs on Linux, over a made-up /proc. (Windows
+// lists its processes otherwise: process_scan_test_windows.cpp.)
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,6 +9,7 @@
 
 #include "headless_game.h"
 #include "platform/process_scan.h"
+#include "platform/test_control.h"
 #include "scores/file_bytes.h"
 
 namespace {
@@ -41,13 +43,17 @@ TEST(ProcessScan, FindsAProgramByItsShortNameOrItsFirstArgument) {
         WriteText(root.path() / "1" / "comm", "init\n");
         WriteText(root.path() / c.directory / "comm", c.comm);
         WriteText(root.path() / c.directory / "cmdline", c.cmdline);
-        EXPECT_EQ(ProgramRunning(root.path().string(), kNames), c.found) << c.what;
+        SetTestProcessRoot(root.path().string());
+        EXPECT_EQ(ProgramRunning(kNames), c.found) << c.what;
+        ReleaseTestProcessRoot();
     }
 }
 
 TEST(ProcessScan, AMissingProcRootFindsNothing) {
     ScratchDirectory root;
-    EXPECT_FALSE(ProgramRunning((root.path() / "absent").string(), kNames));
+    SetTestProcessRoot((root.path() / "absent").string());
+    EXPECT_FALSE(ProgramRunning(kNames));
+    ReleaseTestProcessRoot();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "platform/test_control.h"
 
@@ -39,7 +40,9 @@ bool RunsOneOf(const fs::path& process, std::span<const std::string_view> names)
 
 }  // namespace
 
-bool ProgramRunning(const std::string& procRoot, std::span<const std::string_view> names) {
+// Tests may make up a /proc of their own (SetTestProcessRoot).
+bool ProgramRunning(std::span<const std::string_view> names) {
+    const fs::path procRoot = processRootForTests.empty() ? fs::path("/proc") : fs::path(processRootForTests);
     std::error_code failure;
     for (fs::directory_iterator entry(procRoot, failure), end; !failure && entry != end; entry.increment(failure)) {
         if (IsProcessId(entry->path().filename().string()) && RunsOneOf(entry->path(), names)) return true;
@@ -48,9 +51,7 @@ bool ProgramRunning(const std::string& procRoot, std::span<const std::string_vie
 }
 
 // Departure: capture-guard-by-process. The guard looks for a running capture program.
-bool PacketCaptureRunning() {
-    return ProgramRunning(processRootForTests.empty() ? "/proc" : processRootForTests, kCapturePrograms);
-}
+bool PacketCaptureRunning() { return ProgramRunning(kCapturePrograms); }
 
 void SetTestProcessRoot(const std::string& root) { processRootForTests = root; }
 
