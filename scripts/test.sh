@@ -36,15 +36,19 @@ cmake --build "$build" -j"$jobs"
 # build.
 ctest --test-dir "$build" -j"$jobs" --output-on-failure -E ExchangeTurnsLoad
 
-# The Windows build compiles SDL2, libcurl and the game for Windows for many
-# minutes, while the stages below leave a processor idle much of the time
-# (lintian, the page played in Chromium, the benchmarks, the fuzzers one
-# at a time): so it compiles beside them, yielding the processors to them,
-# and its tests run later, beside the sanitizer build.
+# The Windows stage compiles SDL2, libcurl and the game for Windows for many
+# minutes, then runs its suite and plays its packages under Wine, while the
+# stages below leave the processors idle much of the time (lintian, the page
+# played in Chromium, the benchmarks, the fuzzers one at a time): so it runs
+# beside them, its compiling yielding the processors to them. Its log is
+# printed once it is through, before the sanitizer tests.
 mkdir -p build-windows
-windows_build_log="$PWD/build-windows/compile.log"
-nice -n 10 bash scripts/windows.sh test-build >"$windows_build_log" 2>&1 &
-windows_build=$!
+windows_log="$PWD/build-windows/stage.log"
+(
+  nice -n 10 bash scripts/windows.sh test-build
+  QUOREL_SETTINGS_INFO="$build"/tools/settings_info bash scripts/windows.sh test-run
+) >"$windows_log" 2>&1 &
+windows_stage=$!
 
 echo "== the installed tree"
 bash scripts/check-install.sh "$build"
@@ -64,37 +68,26 @@ if [ -f fuzz/run_quick.sh ]; then
   bash fuzz/run_quick.sh build-fuzz
 fi
 
-echo "== the Windows build, compiled beside the stages above"
-windows_status=0
-wait "$windows_build" || windows_status=$?
-cat "$windows_build_log"
-if [ "$windows_status" -ne 0 ]; then exit "$windows_status"; fi
-
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUOREL_SANITIZE=ON -DQUOREL_WERROR=ON \
   -DQUOREL_BENCHMARKS=OFF
 # The slow exchange runs of the normal build leave the processors idle while
-# they wait on the network, and so does much of the Windows build's run under
-# Wine (starting Wine, the servers, the played sessions): so they run, one
-# after the other, while the sanitizer build compiles, which yields the
-# processors to them. Under the sanitizers the slow runs are left out: they
-# run the same code as the quick load test, which stays in.
+# they wait on the network, so they run while the sanitizer build compiles,
+# which yields the processors to them. Under the sanitizers they are left out:
+# they run the same code as the quick load test, which stays in.
 slow_log="$build/exchange-turns-load.log"
-windows_log="$PWD/build-windows/tests.log"
-(
-  failed=0
-  ctest --test-dir "$build" -j3 --output-on-failure -R ExchangeTurnsLoad >"$slow_log" 2>&1 || failed=1
-  QUOREL_SETTINGS_INFO="$build"/tools/settings_info bash scripts/windows.sh test-run >"$windows_log" 2>&1 || failed=1
-  exit "$failed"
-) &
-beside=$!
+ctest --test-dir "$build" -j3 --output-on-failure -R ExchangeTurnsLoad >"$slow_log" 2>&1 &
+slow_runs=$!
 nice -n 15 cmake --build build-sanitize -j"$jobs"
-beside_status=0
-wait "$beside" || beside_status=$?
 echo "== the exchange's runs over a slow link and around stale locks (normal build)"
+slow_status=0
+wait "$slow_runs" || slow_status=$?
 cat "$slow_log"
-echo "== the Windows build's suite under Wine, its zip and installer played there"
+if [ "$slow_status" -ne 0 ]; then exit "$slow_status"; fi
+echo "== the Windows build (beside the stages above): its suite under Wine, its zip and installer played there"
+windows_status=0
+wait "$windows_stage" || windows_status=$?
 cat "$windows_log"
-if [ "$beside_status" -ne 0 ]; then exit "$beside_status"; fi
+if [ "$windows_status" -ne 0 ]; then exit "$windows_status"; fi
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize -j"$jobs" --output-on-failure -E ExchangeTurnsLoad

@@ -191,12 +191,16 @@ test('the page installs, plays offline after one visit, and a new build replaces
     await waitInPage(page, 'the second build waiting', async () =>
       Boolean((await navigator.serviceWorker.getRegistration())?.waiting));
     await page.close();
-    page = await openGame(context, server.url);
-    for (let tries = 0; !(await page.content()).includes('the second build, whole'); tries++) {
+    // The waiting build takes over a moment after the last page of the first
+    // has closed. A page opened within that moment is still the first
+    // build's, and holds the second back until it closes too (a reload does
+    // not let it go), so such a page is closed again and another opened.
+    for (let tries = 0; ; tries++) {
+      page = await openGame(context, server.url);
+      if ((await page.content()).includes('the second build, whole')) break;
       assert.ok(tries < 20, 'the second build takes over');
-      await page.waitForTimeout(250);
-      await page.reload();
-      await waitForFirstFrame(page);
+      await page.close();
+      await new Promise(done => setTimeout(done, 250));
     }
     await waitInPage(page, 'the second build alone', async version =>
       (await caches.keys()).join() === `quorel-${version}`, second);
