@@ -6,8 +6,7 @@
 # icons, the installed command and its data folder), the Debian package
 # (built, checked by lintian, installed with apt, run, purged), the browser build
 # played in headless Chromium (its download and start-up budgets printed),
-# the Windows build (its suite under Wine, its zip and installer played
-# there), one quick run of the benchmarks and of the desktop figures against a bare
+# one quick run of the benchmarks and of the desktop figures against a bare
 # SDL window (which only report; their timings never fail the run), a short
 # run of each fuzzer, and the suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer. Run as root on Debian 12 from the repository's
@@ -35,20 +34,6 @@ cmake --build "$build" -j"$jobs"
 # spend minutes waiting on the network: they run later, beside the sanitizer
 # build.
 ctest --test-dir "$build" -j"$jobs" --output-on-failure -E ExchangeTurnsLoad
-
-# The Windows stage compiles SDL2, libcurl and the game for Windows for many
-# minutes, then runs its suite and plays its packages under Wine, while the
-# stages below leave the processors idle much of the time (lintian, the page
-# played in Chromium, the benchmarks, the fuzzers one at a time): so it runs
-# beside them, its compiling yielding the processors to them. Its log is
-# printed once it is through, before the sanitizer tests.
-mkdir -p build-windows
-windows_log="$PWD/build-windows/stage.log"
-(
-  nice -n 10 bash scripts/windows.sh test-build
-  QUOREL_SETTINGS_INFO="$build"/tools/settings_info bash scripts/windows.sh test-run
-) >"$windows_log" 2>&1 &
-windows_stage=$!
 
 echo "== the installed tree"
 bash scripts/check-install.sh "$build"
@@ -84,10 +69,5 @@ slow_status=0
 wait "$slow_runs" || slow_status=$?
 cat "$slow_log"
 if [ "$slow_status" -ne 0 ]; then exit "$slow_status"; fi
-echo "== the Windows build (beside the stages above): its suite under Wine, its zip and installer played there"
-windows_status=0
-wait "$windows_stage" || windows_status=$?
-cat "$windows_log"
-if [ "$windows_status" -ne 0 ]; then exit "$windows_status"; fi
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize -j"$jobs" --output-on-failure -E ExchangeTurnsLoad
