@@ -296,7 +296,7 @@ protected:
         }
         errorsBefore = SoundVoicesSounding(kSoundError);
         framesBefore = PresentedFrameCount();
-        addressBefore = LastOpenedWebAddress();
+        addressesOpenedBefore = WebAddressesOpened();
     }
 
     Seen Look() const {
@@ -313,13 +313,13 @@ protected:
         seen.leaving = game.flow.fadePulse.running != 0;
         seen.exported = std::filesystem::exists("Quorel.hex");
         seen.paused = PresentedFrameCount() - framesBefore > 2;
-        seen.homepage = LastOpenedWebAddress() != addressBefore || SoundVoicesSounding(kSoundError) > errorsBefore;
+        seen.homepage = WebAddressesOpened() != addressesOpenedBefore || SoundVoicesSounding(kSoundError) > errorsBefore;
         return seen;
     }
 
     int32_t errorsBefore = 0;
     uint32_t framesBefore = 0;
-    std::string addressBefore;
+    uint32_t addressesOpenedBefore = 0;
 };
 
 TEST_P(Shortcuts, DoWhatTheyAreForAndNothingElse) {

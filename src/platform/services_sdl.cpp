@@ -41,6 +41,7 @@ struct ServicesState {
     RandomSource random = SeededSource(std::random_device{}());
     std::mt19937 noise{std::random_device{}()};
     std::string lastWebAddress;
+    uint32_t webAddressesOpened = 0;
 };
 
 ServicesState services;
@@ -108,6 +109,7 @@ void SleepZero() { SDL_Delay(0); }
 // Headless runs record the address instead of starting a browser.
 void OpenWebAddress(const char* url) {
     services.lastWebAddress = url;
+    ++services.webAddressesOpened;
     if (!services.headless) SDL_OpenURL(url);
 }
 
@@ -158,3 +160,5 @@ void ReleaseTestDate() { services.dateDriven = false; }
 void SeedRandom(uint32_t seed) { services.random = SeededSource(seed); }
 
 const std::string& LastOpenedWebAddress() { return services.lastWebAddress; }
+
+uint32_t WebAddressesOpened() { return services.webAddressesOpened; }

@@ -81,6 +81,8 @@ void ScheduleTestControllerButton(uint32_t tick, int32_t controller, int32_t but
 // The web address that the last OpenWebAddress call asked for. Headless runs
 // record it instead of starting a browser.
 const std::string& LastOpenedWebAddress();
+// How many OpenWebAddress calls there have been, the same address or not.
+uint32_t WebAddressesOpened();
 
 // While held, the sound device takes no blocks of its own; a test takes them
 // instead, the next `frames` frames of the mix each (interleaved samples).
