@@ -10,52 +10,62 @@
 # SDL window (which only report; their timings never fail the run), a short
 # run of each fuzzer, and the suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer. Run as root on Debian 12 from the repository's
-# top folder.
+# top folder. (scripts/windows.sh test runs the Windows build's tests.)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=$(nproc)
+# Each stage says when it began, in minutes since the command started, so a
+# slow run shows where its time went.
+stage() { printf '== %s  [at %d:%02d]\n' "$*" $((SECONDS / 60)) $((SECONDS % 60)); }
+stage "the packages this needs"
 bash scripts/install-deps.sh test
 export QUOREL_DEPS_INSTALLED=test
 # The normal build; the page's tests compare their start-up with its program.
 build=build-test
 export QUOREL_DESKTOP_BUILD="$PWD/$build"
 
-echo "== the folders' floors: every include points down"
+stage "the folders' floors: every include points down"
 /usr/bin/python3 scripts/check-layers.py --report
 
-echo "== every departure listed in the README is marked in the code, and the reverse"
+stage "every departure listed in the README is marked in the code, and the reverse"
 /usr/bin/python3 scripts/check-departures.py
 
-echo "== normal build and tests"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOREL_WERROR=ON
+stage "normal build and tests"
+# Line tables are all the debug information a failure's backtrace needs
+# (-g1); the full kind takes a fifth of the compiler's time.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+  -DQUOREL_WERROR=ON
 cmake --build "$build" -j"$jobs"
 # The exchange's runs over a slow link and around stale locks (ExchangeTurnsLoad)
 # spend minutes waiting on the network: they run later, beside the sanitizer
 # build.
 ctest --test-dir "$build" -j"$jobs" --output-on-failure -E ExchangeTurnsLoad
 
-echo "== the installed tree"
+stage "the installed tree"
 bash scripts/check-install.sh "$build"
 
-echo "== the Debian package: built, checked by lintian, installed with apt, run and purged"
+stage "the Debian package: built, checked by lintian, installed with apt, run and purged"
 bash scripts/deb.sh test
 
-echo "== the browser build, played in headless Chromium"
+stage "the browser build, played in headless Chromium"
 bash scripts/web.sh test
 
-echo "== benchmarks (one short run, for the record)"
+stage "benchmarks (one short run, for the record)"
 "$build"/bench/quorel_bench --benchmark_min_time=0.05
 bash bench/desktop_figures.sh "$build" || echo "the desktop figures could not be taken"
 
 if [ -f fuzz/run_quick.sh ]; then
-  echo "== short fuzzing runs"
+  stage "short fuzzing runs"
   bash fuzz/run_quick.sh build-fuzz
 fi
 
-echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUOREL_SANITIZE=ON -DQUOREL_WERROR=ON \
-  -DQUOREL_BENCHMARKS=OFF
+stage "tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+# -Og: the sanitizers' checks stay whole, while the suite's long drawing,
+# synthesizing and playing cases run up to three times as fast as
+# unoptimised, and the build compiles less.
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-Og -g1" -DQUOREL_SANITIZE=ON \
+  -DQUOREL_WERROR=ON -DQUOREL_BENCHMARKS=OFF
 # The slow exchange runs of the normal build leave the processors idle while
 # they wait on the network, so they run while the sanitizer build compiles,
 # which yields the processors to them. Under the sanitizers they are left out:
@@ -64,10 +74,11 @@ slow_log="$build/exchange-turns-load.log"
 ctest --test-dir "$build" -j3 --output-on-failure -R ExchangeTurnsLoad >"$slow_log" 2>&1 &
 slow_runs=$!
 nice -n 15 cmake --build build-sanitize -j"$jobs"
-echo "== the exchange's runs over a slow link and around stale locks (normal build)"
+stage "the exchange's runs over a slow link and around stale locks (normal build)"
 slow_status=0
 wait "$slow_runs" || slow_status=$?
 cat "$slow_log"
 if [ "$slow_status" -ne 0 ]; then exit "$slow_status"; fi
+stage "the suite under the sanitizers"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize -j"$jobs" --output-on-failure -E ExchangeTurnsLoad
