@@ -20,6 +20,8 @@ run_packages=(
 # the exchange tests start too, as ordinary processes on loopback ports.
 # libxdamage-dev: the desktop figures' probe watches for a window's first frame,
 # and times the desktop program's start-up beside the page's.
+# procps: pgrep, with which the test command finds the Windows build's
+# processes to hold them still.
 test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
@@ -27,6 +29,7 @@ test_packages=(
   python3-pyftpdlib
   vsftpd lighttpd
   libxdamage-dev
+  procps
 )
 
 # The browser build: Debian's emscripten (node-acorn is the parser it runs

@@ -9,8 +9,8 @@
 # one quick run of the benchmarks and of the desktop figures against a bare
 # SDL window (which only report; their timings never fail the run), a short
 # run of each fuzzer, and the suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Run as root on Debian 12 from the repository's
-# top folder. (scripts/windows.sh test runs the Windows build's tests.)
+# UndefinedBehaviorSanitizer, and the Windows build's suite, zip and installer
+# under Wine. Run as root on Debian 12 from the repository's top folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,6 +24,38 @@ export QUOREL_DEPS_INSTALLED=test
 # The normal build; the page's tests compare their start-up with its program.
 build=build-test
 export QUOREL_DESKTOP_BUILD="$PWD/$build"
+
+# The Windows build compiles for about ten minutes of both processors. It
+# starts now, at the lowest priority, and takes only the time the stages
+# below leave idle; it is held still while the page's tests and the
+# benchmarks time what they run. Its tests run under Wine at the end.
+windows_log="$PWD/build-windows.log"
+nice -n 19 bash scripts/windows.sh test-build </dev/null >"$windows_log" 2>&1 &
+windows_build=$!
+# The build's processes: the script and every process under it.
+windows_build_processes() {
+  local pids=("$windows_build") i=0
+  while [ "$i" -lt "${#pids[@]}" ]; do
+    pids+=($(pgrep -P "${pids[$i]}" || true))
+    i=$((i + 1))
+  done
+  echo "${pids[@]}"
+}
+# Twice round: a process started while the first signal went out gets the
+# second.
+signal_windows_build() {
+  local round
+  for round in 1 2; do
+    kill -"$1" $(windows_build_processes) 2>/dev/null || true
+  done
+}
+# A failed stage ends the command; the build must not run on after it, nor
+# stay held.
+stop_windows_build() {
+  signal_windows_build TERM
+  signal_windows_build CONT
+}
+trap stop_windows_build EXIT
 
 stage "the folders' floors: every include points down"
 /usr/bin/python3 scripts/check-layers.py --report
@@ -48,12 +80,16 @@ bash scripts/check-install.sh "$build"
 stage "the Debian package: built, checked by lintian, installed with apt, run and purged"
 bash scripts/deb.sh test
 
-stage "the browser build, played in headless Chromium"
+stage "the browser build"
+bash scripts/web.sh
+stage "the page, played in headless Chromium (the Windows build held)"
+signal_windows_build STOP
 bash scripts/web.sh test
 
 stage "benchmarks (one short run, for the record)"
 "$build"/bench/quorel_bench --benchmark_min_time=0.05
 bash bench/desktop_figures.sh "$build" || echo "the desktop figures could not be taken"
+signal_windows_build CONT
 
 if [ -f fuzz/run_quick.sh ]; then
   stage "short fuzzing runs"
@@ -82,3 +118,12 @@ if [ "$slow_status" -ne 0 ]; then exit "$slow_status"; fi
 stage "the suite under the sanitizers"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize -j"$jobs" --output-on-failure -E ExchangeTurnsLoad
+
+stage "the Windows build, finished"
+windows_status=0
+wait "$windows_build" || windows_status=$?
+trap - EXIT
+cat "$windows_log"
+if [ "$windows_status" -ne 0 ]; then exit "$windows_status"; fi
+stage "the Windows build's suite, zip and installer, under Wine"
+bash scripts/windows.sh test-run

@@ -36,7 +36,11 @@ build_libraries() {
   local work="$cache/work"
   rm -rf "$work" && mkdir -p "$work"
   (cd "$work" && apt-get source -qq "libsdl2=$sdl_version")
-  emcmake cmake -S "$work"/libsdl2-[0-9]* -B "$work/sdl-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  # Its configure checks' answers, kept: found anew, they take minutes.
+  local kept_checks
+  kept_checks=$(/usr/bin/python3 scripts/kept-checks.py use "$PWD/cmake/checks/sdl2-browser.cmake" \
+    "libsdl2 $sdl_version, emscripten $emscripten_version")
+  emcmake cmake $kept_checks -S "$work"/libsdl2-[0-9]* -B "$work/sdl-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF \
     -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_HIDAPI=OFF -DSDL_LOCALE=OFF -DSDL_VIRTUAL_JOYSTICK=OFF \
     -DSDL_DISKAUDIO=OFF -DSDL_DUMMYAUDIO=OFF -DSDL_DUMMYVIDEO=OFF -DSDL_OFFSCREEN=OFF -DSDL_OPENGL=OFF \

@@ -60,10 +60,18 @@ build_libraries() {
   rm -rf "$work" && mkdir -p "$work"
   (cd "$work" && apt-get source -qq "libsdl2=$sdl_version" "curl=$curl_version" 2>&1 | grep -v '^NOTICE\|^Please use\|salsa\|^git clone' || true)
   local static_runtime="-static-libgcc -static"
-  build_one "$work"/libsdl2-[0-9]* "$work/sdl-build" -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF \
+  # Their configure checks' answers, kept: found anew, they take two and a
+  # half minutes on one processor. Curl's are kept for its upstream
+  # version, which Debian's security updates keep.
+  local compiler="g++-mingw-w64-x86-64-posix $compiler_version" sdl_checks curl_checks
+  sdl_checks=$(/usr/bin/python3 scripts/kept-checks.py use "$PWD/cmake/checks/sdl2-windows.cmake" \
+    "libsdl2 $sdl_version, $compiler")
+  curl_checks=$(/usr/bin/python3 scripts/kept-checks.py use "$PWD/cmake/checks/curl-windows.cmake" \
+    "curl ${curl_version%%-*}, $compiler")
+  build_one "$work"/libsdl2-[0-9]* "$work/sdl-build" $sdl_checks -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF \
     -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_VULKAN=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
     -DSDL_LOCALE=OFF -DCMAKE_SHARED_LINKER_FLAGS="$static_runtime"
-  build_one "$work"/curl-[0-9]* "$work/curl-build" -DBUILD_SHARED_LIBS=ON -DBUILD_CURL_EXE=OFF \
+  build_one "$work"/curl-[0-9]* "$work/curl-build" $curl_checks -DBUILD_SHARED_LIBS=ON -DBUILD_CURL_EXE=OFF \
     -DBUILD_TESTING=OFF -DENABLE_MANUAL=OFF -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_ZLIB=OFF \
     -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DUSE_NGHTTP2=OFF -DUSE_LIBIDN2=OFF -DCURL_USE_LIBSSH2=OFF \
     -DCURL_USE_LIBSSH=OFF -DCURL_USE_GSSAPI=OFF -DCURL_DISABLE_LDAP=ON -DCURL_DISABLE_LDAPS=ON \
