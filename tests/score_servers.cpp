@@ -29,6 +29,13 @@ bool WriteText(const fs::path& path, const std::string& text) {
     return static_cast<bool>(file);
 }
 
+bool LoopbackAccepts(int32_t port) {
+    TestSocket socket = ConnectLoopback(port);
+    const bool connected = socket != kNoSocket;
+    CloseTestSocket(socket);
+    return connected;
+}
+
 // Until the port takes connections; false when the process ends first.
 bool AwaitListening(ChildProcess& process, int32_t port) {
     for (int waited = 0; waited < kReadyTimeoutMs; waited += 20) {

@@ -88,8 +88,6 @@ TestSocket LoopbackListener(int32_t& port, int backlog);
 TestSocket ConnectWithoutWaiting(int32_t port);
 // A connection to the port, waited for; kNoSocket when it is refused.
 TestSocket ConnectLoopback(int32_t port);
-// Whether a connection to the port completes.
-bool LoopbackAccepts(int32_t port);
 // Sends all of the text; false when the connection fails first (a peer that
 // has gone never ends the test through a signal).
 bool SendOnSocket(TestSocket socket, const std::string& text);

@@ -218,13 +218,6 @@ TestSocket ConnectLoopback(int32_t port) {
     return kNoSocket;
 }
 
-bool LoopbackAccepts(int32_t port) {
-    TestSocket socket = ConnectLoopback(port);
-    const bool connected = socket != kNoSocket;
-    CloseTestSocket(socket);
-    return connected;
-}
-
 bool SendOnSocket(TestSocket socket, const std::string& text) {
     for (size_t sent = 0; sent < text.size();) {
         const ssize_t wrote = send(static_cast<int>(socket), text.data() + sent, text.size() - sent, MSG_NOSIGNAL);

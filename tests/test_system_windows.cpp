@@ -423,13 +423,6 @@ TestSocket ConnectLoopback(int32_t port) {
     return socket == INVALID_SOCKET ? kNoSocket : static_cast<TestSocket>(socket);
 }
 
-bool LoopbackAccepts(int32_t port) {
-    TestSocket socket = ConnectLoopback(port);
-    const bool connected = socket != kNoSocket;
-    CloseTestSocket(socket);
-    return connected;
-}
-
 bool SendOnSocket(TestSocket socket, const std::string& text) {
     for (size_t sent = 0; sent < text.size();) {
         const int wrote = send(AsSocket(socket), text.data() + sent, static_cast<int>(text.size() - sent), 0);
