@@ -23,9 +23,11 @@ require_x_tools() {
 
 game_pid=""
 xvfb_pid=""
+# Waits for the X server to end: one still closing down when the next
+# session starts its own can take that server's display away from it.
 stop_session() {
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
 }
 
 # A screen small enough that the window opens at its own size.
@@ -41,9 +43,17 @@ start_x_server() {
     export DISPLAY=":$(head -1 "$display_file")"
 }
 
-# The game's window, once it is there and shown.
+# The game's window, once it is there and shown, within the seconds given.
+# One search is not enough: xdotool gives up on a BadWindow error when a
+# window it walks closes under it, as the last game's or Wine's own do
+# while the next game starts.
 await_window() {
-    window=$(timeout "${1:-20}" xdotool search --sync --onlyvisible --name '^Quorel$' 2>/dev/null | head -1)
+    local deadline=$((SECONDS + ${1:-20}))
+    window=""
+    while [ -z "$window" ] && [ "$SECONDS" -lt "$deadline" ]; do
+        window=$(xdotool search --onlyvisible --name '^Quorel$' 2>/dev/null | head -1)
+        [ -n "$window" ] || sleep 0.2
+    done
     [ -n "$window" ] || fail "the game's window did not appear: $(cat "$work/game.log")"
 }
 
