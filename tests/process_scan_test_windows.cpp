@@ -30,7 +30,9 @@ public:
         std::error_code failure;
         fs::create_directories(program.parent_path(), failure);
         if (!failure) fs::copy_file(QUOREL_IDLE_PROGRAM, program, failure);
-        started = !failure && StartProgram({program.string()}, folder / "idle.out", child);
+        // Its output beside it too: under Wine the program before can still
+        // hold its own for a moment after it has been stopped.
+        started = !failure && StartProgram({program.string()}, program.parent_path() / "idle.out", child);
     }
     ~RunningAs() { StopChild(child, true); }
     RunningAs(const RunningAs&) = delete;
