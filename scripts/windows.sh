@@ -171,6 +171,15 @@ test_under_wine() {
   WINEPREFIX="$pristine" wineserver -w
   cp -a "$pristine" "$wine_work/tests"
 
+  # The zip and the installer are played in prefixes and an X server of
+  # their own, beside the suite: the session mostly waits on the game's
+  # window, and the suite leaves a third of the processors idle.
+  session_log=build-windows/windows-session.log
+  bash tests/e2e/windows_session.sh build-windows/quorel-win64.zip build-windows/quorel-setup.exe build-windows/bin \
+    "$pristine" build-windows/test-output ${QUOREL_SETTINGS_INFO:-$([ -x build-test/tools/settings_info ] && echo build-test/tools/settings_info)} \
+    >"$session_log" 2>&1 &
+  session=$!
+
   # The whole suite, each case a Windows program under Wine (CMake runs them
   # through it), in a virtual display; the wineserver stays up between them.
   # Left out here: the exchange's load runs (ExchangeLoad, ExchangeTurnsLoad),
@@ -184,11 +193,13 @@ test_under_wine() {
     -E 'ExchangeLoad|ExchangeTurnsLoad' || status=$?
   wineserver -k
   unset WINEPREFIX
-  [ "$status" -eq 0 ] || exit "$status"
 
   echo "== the zip and the installer, played under Wine"
-  bash tests/e2e/windows_session.sh build-windows/quorel-win64.zip build-windows/quorel-setup.exe build-windows/bin \
-    "$pristine" build-windows/test-output ${QUOREL_SETTINGS_INFO:-$([ -x build-test/tools/settings_info ] && echo build-test/tools/settings_info)}
+  session_status=0
+  wait "$session" || session_status=$?
+  grep -v '^XGetInputFocus returned' "$session_log" || true
+  [ "$status" -eq 0 ] || exit "$status"
+  [ "$session_status" -eq 0 ] || exit "$session_status"
 }
 
 case "$mode" in
